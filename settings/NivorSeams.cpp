@@ -1,0 +1,55 @@
+#include "NivorSeams.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QProcess>
+#include <QTime>
+#include <QUrl>
+
+namespace NivorSeams {
+
+std::function<void(QWidget *, const QString &)> ShowErrorBox = [](QWidget *parent,
+                                                                   const QString &text) {
+    QMessageBox::critical(parent, QStringLiteral("Error"), text, QMessageBox::Ok);
+};
+
+std::function<void(QWidget *, const QString &)> ShowInformationBox = [](QWidget *parent,
+                                                                         const QString &text) {
+    QMessageBox::information(parent, QStringLiteral("Information"), text, QMessageBox::Ok);
+};
+
+std::function<QMessageBox::StandardButton(QWidget *, const QString &, const QString &,
+                                          QMessageBox::StandardButtons)>
+    AskQuestion = [](QWidget *parent, const QString &title, const QString &text,
+                     QMessageBox::StandardButtons buttons) {
+        return QMessageBox::question(parent, title, text, buttons);
+    };
+
+std::function<QString(QWidget *, const QString &, const QString &, const QString &)>
+    GetOpenFileName = [](QWidget *parent, const QString &title, const QString &folder,
+                         const QString &filter) {
+        return QFileDialog::getOpenFileName(parent, title, folder, filter);
+    };
+
+std::function<QString(QWidget *, const QString &, const QString &, const QString &)>
+    GetSaveFileName = [](QWidget *parent, const QString &title, const QString &path,
+                         const QString &filter) {
+        return QFileDialog::getSaveFileName(parent, title, path, filter);
+    };
+
+std::function<QString(const QString &, const QStringList &)> RunCommand =
+    [](const QString &program, const QStringList &arguments) {
+        QProcess process;
+        process.start(program, arguments);
+        if (!process.waitForFinished(10000))
+            return QString();
+        return QString::fromLocal8Bit(process.readAllStandardOutput());
+    };
+
+std::function<bool(const QString &)> OpenDocument = [](const QString &path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+};
+
+std::function<qint64()> TimeOfDayMs = [] { return qint64(QTime::currentTime().msecsSinceStartOfDay()); };
+
+} // namespace NivorSeams

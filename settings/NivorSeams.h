@@ -1,0 +1,38 @@
+// Everything the program does that a test must not wait for or cannot see: modal
+// message boxes, file dialogs, outside processes, the time of day. Each is a function
+// object with the real behaviour by default; tests replace them.
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace NivorSeams {
+
+// A modal error box with an OK button.
+extern std::function<void(QWidget *parent, const QString &text)> ShowErrorBox;
+// A modal information box with an OK button.
+extern std::function<void(QWidget *parent, const QString &text)> ShowInformationBox;
+// A modal question; the answer is one of buttons.
+extern std::function<QMessageBox::StandardButton(QWidget *parent, const QString &title,
+                                                 const QString &text,
+                                                 QMessageBox::StandardButtons buttons)>
+    AskQuestion;
+// File dialogs: the chosen path, or empty when cancelled.
+extern std::function<QString(QWidget *parent, const QString &title, const QString &folder,
+                             const QString &filter)>
+    GetOpenFileName;
+extern std::function<QString(QWidget *parent, const QString &title, const QString &path,
+                             const QString &filter)>
+    GetSaveFileName;
+// Runs a program with arguments, waits for it, returns its standard output.
+extern std::function<QString(const QString &program, const QStringList &arguments)> RunCommand;
+// Opens a document with the system's default application; false when that failed.
+extern std::function<bool(const QString &path)> OpenDocument;
+// Milliseconds since midnight, local time.
+extern std::function<qint64()> TimeOfDayMs;
+
+} // namespace NivorSeams

@@ -1,0 +1,23 @@
+#include "NivorSettings.h"
+
+namespace NivorSettings {
+
+bool REALTIME = false;
+bool HINTS = false;
+bool STSENABLED = false;
+int IOS = 2;
+bool DIGITAL_CLOCK = false;
+bool AUTO_OPEN_RECENT = true;
+int EDIT_FONT_SIZE = 9;
+QString EDIT_FONT_NAME = QStringLiteral("Courier New");
+int SF = 100;
+int NIVOR_FONT_SIZE = 9;
+
+bool IsScaleFactor(int sf) {
+    for (int f : SCALE_FACTORS)
+        if (f == sf)
+            return true;
+    return false;
+}
+
+} // namespace NivorSettings

@@ -1,0 +1,30 @@
+// Sound effects: short WAV files played by the system's player in a process of its own.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace NivorSound {
+
+enum soundType { beeep, dial, prnt, space, LF, CR, spare, bell, tick, teleprinterBell };
+
+extern bool SOUND;              // true at start
+extern bool TELEPRINTER_SOUND;  // false at start
+extern bool STOP_BELL;          // false at start
+extern std::string RESOURCES;   // the resources folder; sound files are in its "Sounds"
+
+// The file of a sound, such as "/Sounds/Beep.wav"; empty for spare and tick.
+std::string SoundFile(soundType type);
+// The player's command for one file: its argument list, the file one argument.
+std::vector<std::string> PlayerCommand(const std::string &path);
+
+void PlayNivorSound(soundType type);
+
+// Seams: starting the player (detached, never waited for, never a zombie) and pausing
+// the calling thread. Tests replace them to see what would be played and for how long.
+extern std::function<void(const std::vector<std::string> &argv)> StartProcess;
+extern std::function<void(int milliseconds)> Pause;
+void StartDetachedProcess(const std::vector<std::string> &argv);  // the default StartProcess
+
+} // namespace NivorSound

@@ -1,0 +1,60 @@
+// The teleprinter's paper: lines of text and a print position that may stand beyond
+// the end of a line. The console's read-only editor is a view of it, told of every
+// change so that it can update itself by the change rather than by the whole text.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class TeleprinterPaper {
+  public:
+    // What a view is told. Lines are counted from 0 here; the print position from 1.
+    class Listener {
+      public:
+        virtual ~Listener() = default;
+        virtual void LineChanged(int line) = 0;  // the text of an existing line changed
+        virtual void LineAppended() = 0;         // a new empty line at the end
+        virtual void Cleared() = 0;              // all text gone: one empty line
+        virtual void PrintPositionMoved() = 0;
+        virtual void ScrollBarsChanged() = 0;
+        virtual void ModifiedChanged() = 0;
+    };
+
+    TeleprinterPaper();
+
+    void SetListener(Listener *listener) { listener_ = listener; }
+
+    int LineCount() const { return static_cast<int>(lines_.size()); }  // at least 1
+    const std::u32string &Line(int index) const { return lines_[index]; }
+    std::string LineUtf8(int index) const;
+    std::string Text() const;  // UTF-8, lines joined by LF, no final LF
+
+    int CaretX() const { return caretX_; }  // column, from 1
+    int CaretY() const { return caretY_; }  // line, from 1
+    void SetCaret(int x, int y);            // y is kept within the paper
+
+    // ch replaces the character at the print position, or is added beyond the end of
+    // the line with blanks filling the gap. The position does not move.
+    void ReplaceAtCaret(char32_t ch);
+    // ch is inserted at the print position (the rest of the line moves right), blanks
+    // filling any gap. The position does not move.
+    void InsertAtCaret(char32_t ch);
+    void AppendLine();
+    void Clear();  // one empty line, print position (1, 1)
+
+    bool Modified() const { return modified_; }
+    void SetModified(bool modified);
+
+    bool BothScrollBars() const { return bothScrollBars_; }  // else vertical only
+    void SetBothScrollBars(bool both);
+
+  private:
+    void PadLineToCaret();
+
+    std::vector<std::u32string> lines_;
+    int caretX_ = 1;
+    int caretY_ = 1;
+    bool modified_ = false;
+    bool bothScrollBars_ = false;
+    Listener *listener_ = nullptr;
+};
