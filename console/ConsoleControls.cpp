@@ -1,0 +1,121 @@
+#include "ConsoleControls.h"
+
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolButton>
+#include <algorithm>
+
+TScreenImage::TScreenImage(const QImage *picture, QWidget *parent)
+    : QWidget(parent), picture_(picture) {
+    // The picture only shows; clicks and drops belong to the window.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TScreenImage::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.drawImage(0, 0, *picture_);
+}
+
+TCircleShape::TCircleShape(QWidget *parent) : QWidget(parent) {}
+
+void TCircleShape::SetBrushColor(const QColor &color) {
+    brush_ = color;
+    update();
+}
+
+void TCircleShape::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::black);
+    painter.setBrush(brush_);
+    painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+TDialLabel::TDialLabel(const QString &hint, QWidget *parent) : QLabel(parent), Hint(hint) {
+    setAlignment(Qt::AlignCenter);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    setPalette(palette);
+}
+
+void TDialLabel::SetFontColor(const QColor &color) {
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, color);
+    setPalette(palette);
+}
+
+QColor TDialLabel::FontColor() const {
+    return palette().color(QPalette::WindowText);
+}
+
+void TDialLabel::mousePressEvent(QMouseEvent *event) {
+    if (event->button() == Qt::LeftButton && OnClick)
+        OnClick(this);
+}
+
+void TDialLabel::enterEvent(QEnterEvent *) {
+    if (OnMouseEnter)
+        OnMouseEnter(this);
+}
+
+void TDialLabel::leaveEvent(QEvent *) {
+    if (OnMouseLeave)
+        OnMouseLeave(this);
+}
+
+THoverShape::THoverShape(QWidget *parent) : QWidget(parent) {
+    setMouseTracking(true); // moves are reported without a button held
+}
+
+void THoverShape::mouseMoveEvent(QMouseEvent *event) {
+    if (OnMouseMove)
+        OnMouseMove(event->position().toPoint().x(), event->position().toPoint().y());
+}
+
+void THoverShape::enterEvent(QEnterEvent *) {
+    if (OnMouseEnter)
+        OnMouseEnter();
+}
+
+void THoverShape::leaveEvent(QEvent *) {
+    if (OnMouseLeave)
+        OnMouseLeave();
+}
+
+TUpDown::TUpDown(int min, int max, QWidget *parent)
+    : QWidget(parent), min_(min), max_(max), position_(min) {
+    up_ = new QToolButton(this);
+    down_ = new QToolButton(this);
+    up_->setArrowType(Qt::UpArrow);
+    down_->setArrowType(Qt::DownArrow);
+    for (QToolButton *button : {up_, down_}) {
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setAutoRaise(false);
+    }
+    QObject::connect(up_, &QToolButton::clicked, this, [this] { Up(); });
+    QObject::connect(down_, &QToolButton::clicked, this, [this] { Down(); });
+}
+
+void TUpDown::SetPosition(int position) {
+    position_ = std::clamp(position, min_, max_);
+}
+
+void TUpDown::Up() {
+    SetPosition(position_ + 1);
+    if (OnClick)
+        OnClick();
+}
+
+void TUpDown::Down() {
+    SetPosition(position_ - 1);
+    if (OnClick)
+        OnClick();
+}
+
+void TUpDown::resizeEvent(QResizeEvent *) {
+    const int upper = height() / 2;
+    up_->setGeometry(0, 0, width(), upper);
+    down_->setGeometry(0, upper, width(), height() - upper);
+}

@@ -1,0 +1,82 @@
+// The small controls the console is built of: the picture, the stop lamp, the dial's
+// finger holes, the hover areas and the long-tank up-down.
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+#include <QWidget>
+#include <functional>
+
+class QToolButton;
+
+// Paints the console picture of its window.
+class TScreenImage : public QWidget {
+  public:
+    explicit TScreenImage(const QImage *picture, QWidget *parent);
+
+  protected:
+    void paintEvent(QPaintEvent *event) override;
+
+  private:
+    const QImage *picture_;
+};
+
+// A filled circle, as the stop lamp.
+class TCircleShape : public QWidget {
+  public:
+    explicit TCircleShape(QWidget *parent);
+    QColor BrushColor() const { return brush_; }
+    void SetBrushColor(const QColor &color);
+
+  protected:
+    void paintEvent(QPaintEvent *event) override;
+
+  private:
+    QColor brush_{Qt::white};
+};
+
+// One finger hole of the dial; its hint is the number it dials.
+class TDialLabel : public QLabel {
+  public:
+    TDialLabel(const QString &hint, QWidget *parent);
+    QString Hint;
+    std::function<void(TDialLabel *)> OnClick, OnMouseEnter, OnMouseLeave;
+    void SetFontColor(const QColor &color);
+    QColor FontColor() const;
+
+  protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+};
+
+// A transparent area that reports the pointer.
+class THoverShape : public QWidget {
+  public:
+    explicit THoverShape(QWidget *parent);
+    std::function<void(int x, int y)> OnMouseMove;
+    std::function<void()> OnMouseEnter, OnMouseLeave;
+
+  protected:
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+};
+
+// Two small arrow buttons that move a position between limits, without wrapping.
+class TUpDown : public QWidget {
+  public:
+    TUpDown(int min, int max, QWidget *parent);
+    int Position() const { return position_; }
+    void SetPosition(int position); // kept within the limits
+    void Up();                      // as a click on the upper arrow
+    void Down();
+    std::function<void()> OnClick; // after each click, moved or not
+
+  protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+  private:
+    int min_, max_, position_;
+    QToolButton *up_, *down_;
+};

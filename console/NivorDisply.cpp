@@ -1,0 +1,251 @@
+#include "NivorDisply.h"
+
+#include "NivorInOut.h"
+#include "NivorMain.h"
+#include "NivorMain1.h"
+#include "NivorSim.h"
+#include "settings/NivorSettings.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace NivorDisply {
+
+using NivorSettings::Scaled;
+using NivorSettings::SF;
+
+int DOT_PITCH = 0;
+int ROW_PITCH, TUBE_X, TUBE_Y, LIMB_WIDTH;
+int SCR_X, SCR_Y, ORDER_X, ORDER_Y, MPR_X, MPR_Y, MPD_X, MPD_Y, ACC_X, ACC_Y;
+int CLOCK_X, CLOCK_Y, FACE_RADIUS, MINUTE_HAND, SECOND_HAND, HOUR_MARKS;
+
+uint32_t TUBE[32];
+uint32_t ACCPREV[4];
+uint32_t MPRPREV[2];
+uint32_t MPDPREV[2];
+uint32_t ORDERPREV;
+uint32_t SCRPREVPREV;
+
+namespace {
+
+const QRgb LIME = qRgb(0, 255, 0);
+const QRgb BLACK = qRgb(0, 0, 0);
+
+struct Offset {
+    int dx, dy;
+};
+
+// The pixels of one bit cell around its point, and the core that a 0 leaves lit.
+const std::vector<Offset> SMALL_CELL = {{0, -1}, {-1, 0}, {0, 0}, {1, 0}, {0, 1}};
+const std::vector<Offset> MEDIUM_CELL = {{-1, -2}, {0, -2}, {-2, -1}, {-1, -1}, {0, -1}, {1, -1},
+                                         {-2, 0},  {-1, 0}, {0, 0},   {1, 0},   {-1, 1}, {0, 1}};
+const std::vector<Offset> LARGE_CELL = {{-1, -2}, {0, -2}, {1, -2}, {-2, -1}, {-1, -1}, {0, -1},
+                                        {1, -1},  {2, -1}, {-2, 0}, {-1, 0},  {0, 0},   {1, 0},
+                                        {2, 0},   {-2, 1}, {-1, 1}, {0, 1},   {1, 1},   {2, 1},
+                                        {-1, 2},  {0, 2},  {1, 2}};
+const std::vector<Offset> CORE = {{0, 0}};
+const std::vector<Offset> WIDE_CORE = {{0, 0}, {-1, 0}};
+
+void PaintPixel(QImage &picture, int x, int y, QRgb colour) {
+    if (picture.valid(x, y))
+        picture.setPixel(x, y, colour);
+}
+
+// Offsets of a length at an angle in degrees, clockwise from the x axis.
+QPoint Polar(int length, int degrees) {
+    const double a = degrees * 3.142 / 180;
+    return QPoint(RoundToEven(length * std::cos(a)), RoundToEven(length * std::sin(a)));
+}
+
+} // namespace
+
+int RoundToEven(double value) {
+    return static_cast<int>(std::nearbyint(value));
+}
+
+void SetDisplayParameters() {
+    switch (SF) {
+    case 83:
+        DOT_PITCH = 5;
+        break;
+    case 100:
+        DOT_PITCH = 6;
+        break;
+    case 133:
+        DOT_PITCH = 8;
+        break;
+    case 150:
+        DOT_PITCH = 9;
+        break;
+    case 200:
+        DOT_PITCH = 12;
+        break;
+    default:
+        break; // no pitch of its own: the last one stays
+    }
+    ROW_PITCH = Scaled(11);
+    TUBE_X = Scaled(244);
+    TUBE_Y = Scaled(221);
+    LIMB_WIDTH = Scaled(108);
+    SCR_X = Scaled(73);
+    SCR_Y = Scaled(297);
+    int *originX[3] = {&ORDER_X, &MPR_X, &MPD_X};
+    int *originY[3] = {&ORDER_Y, &MPR_Y, &MPD_Y};
+    for (int i = 0; i < 3; ++i) {
+        *originX[i] = Scaled(223);
+        *originY[i] = Scaled(297 + 24 * i);
+    }
+    ACC_X = Scaled(439);
+    ACC_Y = Scaled(369);
+    CLOCK_X = Scaled(555);
+    CLOCK_Y = Scaled(231);
+    FACE_RADIUS = Scaled(25);
+    MINUTE_HAND = Scaled(16);
+    SECOND_HAND = Scaled(24);
+    HOUR_MARKS = Scaled(30);
+}
+
+void DrawBit(int bit, int x, int y) {
+    if (!NivorForm1)
+        return;
+    QImage &picture = NivorForm1->tabulaRasa;
+    const bool large = SF >= 150;
+    const std::vector<Offset> &cell = SF == 83 ? SMALL_CELL : large ? LARGE_CELL : MEDIUM_CELL;
+    for (const Offset &o : cell)
+        PaintPixel(picture, x + o.dx, y + o.dy, bit ? LIME : BLACK);
+    if (!bit)
+        for (const Offset &o : large ? WIDE_CORE : CORE)
+            PaintPixel(picture, x + o.dx, y + o.dy, LIME);
+}
+
+void DrawReg(uint32_t newValue, uint32_t oldValue, int x, int y, int count) {
+    if (newValue == oldValue)
+        return;
+    for (int i = 0; i < count; ++i)
+        if (((newValue >> i) & 1) != ((oldValue >> i) & 1))
+            DrawBit((newValue >> i) & 1, x - i * DOT_PITCH, y);
+}
+
+void MonitorWord(int address) {
+    const int slot = address & 31;
+    const int y = TUBE_Y - (slot / 2) * ROW_PITCH;
+    const bool even = (address & 1) == 0;
+    const int count = even ? 18 : 17;
+    const int x0 = even ? TUBE_X : TUBE_X - 18 * DOT_PITCH;
+    const uint32_t word = static_cast<uint32_t>(NivorSim::STORE[address]);
+    if (word != TUBE[slot])
+        for (int i = 0; i < count; ++i)
+            if (((word >> i) & 1) != ((TUBE[slot] >> i) & 1))
+                DrawBit((word >> i) & 1, x0 - i * DOT_PITCH, y);
+    TUBE[slot] = word;
+}
+
+void MonitorStore() {
+    for (int a = 32 * NivorMain::LT; a <= 32 * NivorMain::LT + 31; ++a)
+        MonitorWord(a);
+}
+
+void MonitorRegs() {
+    using namespace NivorSim;
+    auto draw = [](int32_t value, uint32_t &cache, int x, int y, int count) {
+        DrawReg(static_cast<uint32_t>(value), cache, x, y, count);
+        cache = static_cast<uint32_t>(value);
+    };
+    draw(SCRPREV, SCRPREVPREV, SCR_X, SCR_Y, 10);
+    draw(ORDER, ORDERPREV, ORDER_X, ORDER_Y, 17);
+    const int accWidths[4] = {17, 18, 18, 18};
+    for (int limb = 0; limb < 4; ++limb)
+        draw(ACC[limb], ACCPREV[limb], ACC_X - (3 - limb) * LIMB_WIDTH, ACC_Y, accWidths[limb]);
+    for (int limb = 0; limb < 2; ++limb)
+        draw(MPR[limb], MPRPREV[limb], MPR_X - (1 - limb) * LIMB_WIDTH, MPR_Y, limb ? 18 : 17);
+    for (int limb = 0; limb < 2; ++limb)
+        draw(MPD[limb], MPDPREV[limb], MPD_X - (1 - limb) * LIMB_WIDTH, MPD_Y, limb ? 18 : 17);
+}
+
+void ForgetStore() {
+    std::fill(std::begin(TUBE), std::end(TUBE), ~0u);
+}
+
+void ForgetRegs() {
+    std::fill(std::begin(ACCPREV), std::end(ACCPREV), ~0u);
+    std::fill(std::begin(MPRPREV), std::end(MPRPREV), ~0u);
+    std::fill(std::begin(MPDPREV), std::end(MPDPREV), ~0u);
+    ORDERPREV = ~0u;
+    SCRPREVPREV = ~0u;
+}
+
+void ZeroizeDisplay() {
+    ForgetStore();
+    ForgetRegs();
+    MonitorStore();
+    MonitorRegs();
+}
+
+void ForcedRedraw() {
+    auto complement = [](uint32_t &word) { word = ~word; };
+    std::for_each(std::begin(TUBE), std::end(TUBE), complement);
+    std::for_each(std::begin(ACCPREV), std::end(ACCPREV), complement);
+    std::for_each(std::begin(MPRPREV), std::end(MPRPREV), complement);
+    std::for_each(std::begin(MPDPREV), std::end(MPDPREV), complement);
+    complement(ORDERPREV);
+    complement(SCRPREVPREV);
+    MonitorStore();
+    MonitorRegs();
+}
+
+void SetStopLight(int state) {
+    if (!NivorForm1)
+        return;
+    if (state == 0)
+        NivorForm1->shapeStopLight->SetBrushColor(QColor(128, 0, 0));
+    else if (state == 1)
+        NivorForm1->shapeStopLight->SetBrushColor(QColor(255, 0, 0));
+}
+
+void DrawClock() {
+    if (!NivorForm1)
+        return;
+    const int32_t clock = NivorSim::CLOCK;
+    const int seconds = (clock / 10000) % 60;
+    const int minutes = (clock / 10000 / 60) % 60;
+    const int hours = (clock / 10000 / 3600) % 60;
+
+    QPainter painter(&NivorForm1->tabulaRasa);
+    const QColor white(255, 255, 255);
+    for (int a = 0; a < 360; a += 30) {
+        const QPoint mark = QPoint(CLOCK_X, CLOCK_Y) + Polar(HOUR_MARKS, a);
+        PaintPixel(NivorForm1->tabulaRasa, mark.x(), mark.y(), white.rgb());
+        if (a % 90 == 0) {
+            const QPoint outward = Polar(3, a); // exactly 3 pixels along the axis
+            painter.setPen(QPen(white, 2));
+            painter.drawLine(mark, mark + outward);
+        }
+    }
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::black);
+    painter.drawEllipse(QRect(QPoint(CLOCK_X - FACE_RADIUS, CLOCK_Y - FACE_RADIUS),
+                              QPoint(CLOCK_X + FACE_RADIUS, CLOCK_Y + FACE_RADIUS)));
+    painter.setPen(QPen(white, 2));
+    painter.drawLine(QPoint(CLOCK_X + 1, CLOCK_Y),
+                     QPoint(CLOCK_X + 1, CLOCK_Y) + Polar(MINUTE_HAND, minutes * 6 - 90));
+    painter.setPen(QPen(QColor(255, 0, 0), 1));
+    painter.drawLine(QPoint(CLOCK_X, CLOCK_Y),
+                     QPoint(CLOCK_X, CLOCK_Y) + Polar(SECOND_HAND, seconds * 6 - 90));
+    painter.end();
+
+    QLabel *readout = NivorForm1->Label1;
+    auto twoDigits = [](int v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); };
+    readout->setText(twoDigits(hours) + ':' + twoDigits(minutes) + ':' + twoDigits(seconds));
+    QFont font = readout->font();
+    font.setPointSize(SF == 83 ? 6 : SF == 133 ? 8 : (SF - 100) / 35 + 7);
+    readout->setFont(font);
+    readout->adjustSize();
+    readout->move(Scaled(537) + (SF - 100) * 4 / 35, Scaled(240));
+    readout->setVisible(hours >= 1 || NivorSettings::DIGITAL_CLOCK);
+    if (NivorInOut::UpdateMenus)
+        NivorInOut::UpdateMenus();
+}
+
+} // namespace NivorDisply

@@ -1,0 +1,52 @@
+// The console's monitor: the long-tank tube, the register strips, the stop light and
+// the clock, drawn bit by bit into the console picture. Each cache holds the value last
+// drawn at its place, so an update paints only the bits that changed.
+#pragma once
+
+#include <cstdint>
+
+namespace NivorDisply {
+
+// Geometry in pixels of the console picture, set from SF by SetDisplayParameters.
+extern int DOT_PITCH;
+extern int ROW_PITCH;
+extern int TUBE_X, TUBE_Y;
+extern int LIMB_WIDTH;
+extern int SCR_X, SCR_Y;
+extern int ORDER_X, ORDER_Y;
+extern int MPR_X, MPR_Y;
+extern int MPD_X, MPD_Y;
+extern int ACC_X, ACC_Y;
+extern int CLOCK_X, CLOCK_Y;
+extern int FACE_RADIUS;
+extern int MINUTE_HAND;
+extern int SECOND_HAND;
+extern int HOUR_MARKS; // radius of the circle of hour marks
+
+// The values last drawn.
+extern uint32_t TUBE[32];
+extern uint32_t ACCPREV[4];
+extern uint32_t MPRPREV[2];
+extern uint32_t MPDPREV[2];
+extern uint32_t ORDERPREV;
+extern uint32_t SCRPREVPREV;
+
+void SetDisplayParameters();
+void DrawBit(int bit, int x, int y);
+void DrawReg(uint32_t newValue, uint32_t oldValue, int x, int y, int count);
+void MonitorWord(int address);
+void MonitorStore();
+void MonitorRegs();
+void ZeroizeDisplay();
+void ForcedRedraw();
+void SetStopLight(int state);
+void DrawClock();
+
+// What ClearStore and ClearRegs make the monitor forget: every cell is drawn again.
+void ForgetStore();
+void ForgetRegs();
+
+// Nearest integer, halves to even: how every angle's offset is rounded.
+int RoundToEven(double value);
+
+} // namespace NivorDisply

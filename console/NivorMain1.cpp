@@ -1,0 +1,361 @@
+#include "NivorMain1.h"
+
+#include "NivorDisply.h"
+#include "NivorInOut.h"
+#include "NivorMain.h"
+#include "NivorSim.h"
+#include "settings/NivorSeams.h"
+#include "settings/NivorSettings.h"
+
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QMimeData>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <cmath>
+#include <map>
+
+TNivorForm1 *NivorForm1 = nullptr;
+std::function<void(const QStringList &paths)> OpenDroppedFiles;
+
+using NivorSettings::Scaled;
+using NivorSettings::SF;
+
+namespace {
+
+const QColor SILVER(192, 192, 192);
+const QColor WHITE(255, 255, 255);
+
+// The console image drawn for a size; a plain dark-grey panel of that size stands in
+// while the art is missing from the resources.
+QImage ConsoleImage(int sf) {
+    QImage image(QStringLiteral(":/console/Nivor%1.png").arg(sf));
+    if (!image.isNull())
+        return image;
+    static const std::map<int, QSize> sizes = {{83, {510, 321}},
+                                               {100, {614, 386}},
+                                               {133, {817, 514}},
+                                               {150, {921, 579}},
+                                               {200, {1228, 772}}};
+    image = QImage(sizes.at(sf), QImage::Format_RGB32);
+    image.fill(QColor(64, 64, 64));
+    return image;
+}
+
+// The family standing in for a designed font that this system may not have.
+QString FamilyOr(const QString &family) {
+    return QFontDatabase::families().contains(family)
+               ? family
+               : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+}
+
+void SetColours(QWidget *widget, const QColor &text, const QColor &background) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Window, background);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void SetPointSize(QWidget *widget, int points) {
+    QFont font = widget->font();
+    font.setPointSize(points);
+    widget->setFont(font);
+}
+
+struct DialSize {
+    int dx, dy, width, height, fontSize;
+};
+
+const std::map<int, DialSize> DIAL_SIZES = {{83, {-2, -5, 15, 15, 9}},
+                                            {100, {-4, -5, 17, 17, 12}},
+                                            {133, {-6, -8, 20, 23, 15}},
+                                            {150, {-6, -10, 24, 28, 16}},
+                                            {200, {-10, -15, 28, 32, 22}}};
+
+const std::map<int, int> LT_INDEX_POINTS = {{83, 8}, {100, 10}, {133, 13}, {150, 14}, {200, 18}};
+
+} // namespace
+
+TNivorForm1::TNivorForm1(QWidget *parent) : QWidget(parent) {
+    setWindowTitle(QStringLiteral("Nivor"));
+    setAcceptDrops(true);
+
+    // Created bottom to top: the picture, the hover areas (outer under inner), then the
+    // controls, so no transparent area covers a control.
+    imMediumScreen = new TScreenImage(&tabulaRasa, this);
+    auto hover = [this] { return new THoverShape(this); };
+    hsLTouter = hover();
+    hsREGSouter = hover();
+    hsLT = hover();
+    hsSCR = hover();
+    hsOrder = hover();
+    hsMPR = hover();
+    hsMPD = hover();
+    hsACC = hover();
+    for (THoverShape *area : {hsLT, hsSCR, hsOrder, hsMPR, hsMPD, hsACC})
+        area->setCursor(Qt::UpArrowCursor);
+
+    auto button = [this](const char *caption, void (TNivorForm1::*handler)()) {
+        auto *b = new QPushButton(QString::fromLatin1(caption), this);
+        connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+        return b;
+    };
+    buClear = button("Clear", &TNivorForm1::buClearClick);
+    buReset = button("Reset", &TNivorForm1::buResetClick);
+    buStart = button("Start", &TNivorForm1::buStartClick);
+    buStop = button("Stop", &TNivorForm1::buStopClick);
+    buSingleEP = button("Single E.P", &TNivorForm1::buSingleEPClick);
+    QPalette stopPalette = buStop->palette();
+    stopPalette.setColor(QPalette::ButtonText, QColor(128, 0, 0));
+    buStop->setPalette(stopPalette);
+
+    laMemo = new QLabel(QStringLiteral("Output From: No Program"), this);
+    laMemo->setAlignment(Qt::AlignCenter);
+    SetColours(laMemo, WHITE, QColor(0, 0, 128));
+    QFont memoFont(FamilyOr(QStringLiteral("System")));
+    memoFont.setPixelSize(13);
+    laMemo->setFont(memoFont);
+
+    memoNivorOutput = new TeleprinterView(this);
+
+    TDialLabel **holes[10] = {&stDial1, &stDial2, &stDial3, &stDial4, &stDial5,
+                              &stDial6, &stDial7, &stDial8, &stDial9, &stDial10};
+    for (int i = 1; i <= 10; ++i) {
+        auto *hole = new TDialLabel(QString::number(i), this);
+        hole->setText(QChar(i == 10 ? 0xF080 : 0xF080 + i));
+        QFont font(QStringLiteral("Wingdings"));
+        font.setBold(true);
+        font.setPixelSize(20);
+        hole->setFont(font);
+        hole->SetFontColor(SILVER);
+        hole->OnClick = [this](TDialLabel *h) { DialClick(h); };
+        hole->OnMouseEnter = [this](TDialLabel *h) { DialMouseEnter(h); };
+        hole->OnMouseLeave = [this](TDialLabel *h) { DialMouseLeave(h); };
+        *holes[i - 1] = hole;
+    }
+
+    LT_UpDown = new TUpDown(0, 31, this);
+    LT_UpDown->OnClick = [this] { LT_UpDownClick(); };
+    stLTindex = new QLabel(QStringLiteral("0"), this);
+    stLTindex->setAlignment(Qt::AlignCenter);
+    SetColours(stLTindex, QColor(0, 255, 0), Qt::black);
+    LTindicator = new QLabel(QStringLiteral("0"), this);
+    LTindicator->hide();
+
+    shapeStopLight = new TCircleShape(this);
+
+    Label1 = new QLabel(this);
+    QFont clockFont = Label1->font();
+    clockFont.setBold(true);
+    clockFont.setPixelSize(10);
+    Label1->setFont(clockFont);
+    Label1->setGeometry(0, 0, 1, 1);
+    QPalette clockPalette = Label1->palette();
+    clockPalette.setColor(QPalette::WindowText, WHITE);
+    Label1->setPalette(clockPalette);
+    Label1->hide();
+
+    // The tape being read; the reader reads its copy in TapeText.
+    memoNivorInput = new QPlainTextEdit(this);
+    memoNivorInput->setReadOnly(true);
+    memoNivorInput->hide();
+    connect(memoNivorInput, &QPlainTextEdit::textChanged, this,
+            [this] { NivorInOut::TapeText = memoNivorInput->toPlainText().toStdString(); });
+}
+
+std::array<TDialLabel *, 10> TNivorForm1::DialHoles() const {
+    return {stDial1, stDial2, stDial3, stDial4, stDial5,
+            stDial6, stDial7, stDial8, stDial9, stDial10};
+}
+
+void TNivorForm1::FormShow() {
+    SetupScreen();
+}
+
+void TNivorForm1::SetupScreen() {
+    const QSize size(Scaled(614), Scaled(386));
+    tabulaRasa = QImage(size, QImage::Format_RGB32);
+    tabulaRasa.fill(Qt::black);
+    show();
+    if (NivorSettings::IsScaleFactor(SF)) {
+        QPainter painter(&tabulaRasa);
+        painter.drawImage(0, 0, ConsoleImage(SF));
+    }
+    setFixedSize(size);
+    imMediumScreen->setGeometry(0, 0, size.width(), size.height());
+
+    struct Place {
+        QWidget *control;
+        int left, top, width, height;
+    };
+    const Place places[] = {
+        {buClear, 317, 198, 66, 20},
+        {buReset, 401, 198, 66, 20},
+        {buStart, 317, 222, 66, 20},
+        {buStop, 401, 222, 66, 20},
+        {buSingleEP, 349, 246, 91, 20},
+        {laMemo, 289, 2, 323, 23},
+        {memoNivorOutput, 289, 24, 323, 157},
+        {hsSCR, 14, 292, 97, 16},
+        {hsOrder, 119, 292, 199, 16},
+        {hsMPR, 14, 314, 321, 16},
+        {hsMPD, 14, 339, 321, 16},
+        {hsACC, 14, 360, 475, 16},
+        {hsLT, 35, 52, 215, 176},
+        {hsLTouter, 14, 24, 259, 221},
+        {hsREGSouter, 8, 288, 472, 97},
+        {LT_UpDown, 461, 312, 17, 17},
+        {stLTindex, 430, 312, 25, 15},
+        {shapeStopLight, 322, 295, 7, 7},
+    };
+    for (const Place &p : places)
+        p.control->setGeometry(Scaled(p.left), Scaled(p.top), Scaled(p.width), Scaled(p.height));
+    // The lamp sits on its painted place only with these nudges.
+    QPoint nudge;
+    if (SF == 150 || SF == 200)
+        nudge.rx() -= 1;
+    if (SF == 83)
+        nudge.ry() += 1;
+    if (SF == 200)
+        nudge.ry() -= 1;
+    shapeStopLight->move(shapeStopLight->pos() + nudge);
+
+    const int points = (SF - 100) / 20 + 10;
+    for (QPushButton *b : {buClear, buReset, buStart, buStop, buSingleEP}) {
+        QFont font = b->font();
+        font.setBold(true);
+        font.setPointSize(SF == 83 ? 7 : points);
+        b->setFont(font);
+    }
+    SetPointSize(laMemo, points);
+    if (LT_INDEX_POINTS.count(SF))
+        SetPointSize(stLTindex, LT_INDEX_POINTS.at(SF));
+
+    hsSCR->setCursor(Qt::ArrowCursor);
+    LayOutDial();
+    update();
+}
+
+void TNivorForm1::LayOutDial() {
+    const bool wingdings = QFontDatabase::families().contains(QStringLiteral("Wingdings"));
+    const auto found = DIAL_SIZES.find(SF);
+    if (found == DIAL_SIZES.end())
+        return;
+    const DialSize &d = found->second;
+    const int centreX = d.dx + Scaled(555);
+    const int centreY = d.dy + Scaled(333);
+    const int radius = Scaled(36);
+    const std::array<TDialLabel *, 10> holes = DialHoles();
+    for (int i = 10; i >= 1; --i) {
+        TDialLabel *hole = holes[i - 1];
+        QFont font = hole->font();
+        font.setPointSize(d.fontSize);
+        if (!wingdings) {
+            font.setFamily(QStringLiteral("default"));
+            hole->setText(QString::number(i % 10));
+            font.setPointSize(d.fontSize - (SF == 83 || SF == 100 ? 2 : 5));
+        }
+        hole->setFont(font);
+        // Hole 1 is 20 degrees above the right-hand horizontal, each next one 28 degrees
+        // further anticlockwise.
+        const double a = ((1 - i) * 28 - 20) * 3.142 / 180;
+        hole->setGeometry(centreX + NivorDisply::RoundToEven(radius * std::cos(a)) - 5,
+                          centreY + NivorDisply::RoundToEven(radius * std::sin(a)) - 5, d.width,
+                          d.height);
+    }
+}
+
+void TNivorForm1::ClearActiveControl() {
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
+}
+
+void TNivorForm1::buStartClick() {
+    NivorForm->buStartClick();
+    ClearActiveControl();
+}
+
+void TNivorForm1::buClearClick() {
+    NivorForm->buClearClick();
+    ClearActiveControl();
+}
+
+void TNivorForm1::buSingleEPClick() {
+    NivorForm->buSingleEPClick();
+    ClearActiveControl();
+}
+
+void TNivorForm1::buStopClick() {
+    NivorForm->buStopClick();
+    ClearActiveControl();
+}
+
+void TNivorForm1::buResetClick() {
+    NivorForm->buResetClick();
+    ClearActiveControl();
+}
+
+void TNivorForm1::DoDial(int digit) {
+    NivorForm->DoDial(digit);
+}
+
+void TNivorForm1::DialClick(TDialLabel *hole) {
+    DoDial(hole->Hint.toInt());
+}
+
+void TNivorForm1::DialMouseEnter(TDialLabel *hole) {
+    hole->SetFontColor(WHITE);
+}
+
+void TNivorForm1::DialMouseLeave(TDialLabel *hole) {
+    hole->SetFontColor(SILVER);
+}
+
+void TNivorForm1::LT_UpDownClick() {
+    NivorMain::LT = LT_UpDown->Position();
+    ShowLongTank();
+}
+
+void TNivorForm1::ShowLongTank() {
+    LT_UpDown->SetPosition(NivorMain::LT);
+    stLTindex->setText(QString::number(NivorMain::LT));
+    LTindicator->setText(QString::number(NivorMain::LT));
+    NivorDisply::MonitorStore();
+    imMediumScreen->update();
+}
+
+// The console stays open for the life of the program.
+void TNivorForm1::closeEvent(QCloseEvent *event) {
+    event->ignore();
+}
+
+void TNivorForm1::dragEnterEvent(QDragEnterEvent *event) {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TNivorForm1::dropEvent(QDropEvent *event) {
+    QStringList paths;
+    for (const QUrl &url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    if (!paths.isEmpty() && OpenDroppedFiles) {
+        event->acceptProposedAction();
+        OpenDroppedFiles(paths);
+    }
+}
+
+void CreateConsole() {
+    NivorForm = new TNivorForm;
+    NivorForm1 = new TNivorForm1;
+    NivorForm1->memoNivorOutput->Attach(&NivorInOut::Paper);
+    NivorSim::SetStopLight = NivorDisply::SetStopLight;
+    NivorSim::OnClearStore = NivorDisply::ForgetStore;
+    NivorSim::OnClearRegs = NivorDisply::ForgetRegs;
+    NivorSim::ZeroizeClock = [] { NivorForm->ZeroizeClock(); };
+    NivorInOut::ShowErrorMessage = [](const std::string &message) {
+        NivorSeams::ShowErrorBox(NivorForm1, QString::fromStdString(message));
+    };
+}

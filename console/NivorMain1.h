@@ -1,0 +1,73 @@
+// The console the user sees: the picture of the machine's front with its buttons,
+// dial, long-tank selector, stop lamp, output panel and hover areas, at one of five
+// sizes.
+#pragma once
+
+#include "ConsoleControls.h"
+#include "TeleprinterView.h"
+
+#include <QImage>
+#include <QStringList>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+class QPushButton;
+class QPlainTextEdit;
+
+class TNivorForm1 : public QWidget {
+  public:
+    explicit TNivorForm1(QWidget *parent = nullptr);
+
+    void FormShow();
+    void SetupScreen();
+
+    // Forwarded to NivorForm; afterwards no button keeps the keyboard focus.
+    void buStartClick();
+    void buClearClick();
+    void buSingleEPClick();
+    void buStopClick();
+    void buResetClick();
+    void DoDial(int digit);
+    void DialClick(TDialLabel *hole);
+    void DialMouseEnter(TDialLabel *hole);
+    void DialMouseLeave(TDialLabel *hole);
+    void LT_UpDownClick();
+    // Shows the long tank LT on the up-down, both tank captions and the tube.
+    void ShowLongTank();
+
+    // The ten finger holes, stDial1 first.
+    std::array<TDialLabel *, 10> DialHoles() const;
+
+    QImage tabulaRasa; // the console picture the monitor draws into
+    TScreenImage *imMediumScreen;
+    QPushButton *buClear, *buReset, *buStart, *buStop, *buSingleEP;
+    QLabel *laMemo;
+    TeleprinterView *memoNivorOutput;
+    TDialLabel *stDial1, *stDial2, *stDial3, *stDial4, *stDial5, *stDial6, *stDial7, *stDial8,
+        *stDial9, *stDial10;
+    TUpDown *LT_UpDown;
+    QLabel *stLTindex;
+    QLabel *LTindicator;
+    TCircleShape *shapeStopLight;
+    THoverShape *hsLT, *hsLTouter, *hsSCR, *hsOrder, *hsMPR, *hsMPD, *hsACC, *hsREGSouter;
+    QLabel *Label1; // the digital clock readout
+    QPlainTextEdit *memoNivorInput;
+
+  protected:
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+  private:
+    void ClearActiveControl();
+    void LayOutDial();
+};
+
+extern TNivorForm1 *NivorForm1;
+
+// Creates NivorForm, then NivorForm1, and connects the machine's hooks to them.
+void CreateConsole();
+
+// Files dropped on the console; the workspace opens each in a tape window.
+extern std::function<void(const QStringList &paths)> OpenDroppedFiles;

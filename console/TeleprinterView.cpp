@@ -1,0 +1,101 @@
+#include "TeleprinterView.h"
+
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBlock>
+
+TeleprinterView::TeleprinterView(QWidget *parent) : QPlainTextEdit(parent) {
+    setReadOnly(true);
+    setUndoRedoEnabled(false); // the paper only grows; no undo history to keep
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setCursorWidth(0); // the print head is drawn by paintEvent, beyond line ends too
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPixelSize(13);
+    setFont(font);
+}
+
+TeleprinterView::~TeleprinterView() {
+    if (paper_)
+        paper_->SetListener(nullptr);
+}
+
+void TeleprinterView::Attach(TeleprinterPaper *paper) {
+    if (paper_)
+        paper_->SetListener(nullptr);
+    paper_ = paper;
+    paper_->SetListener(this);
+    // The one time the whole text is set: from here on only changes arrive.
+    QStringList lines;
+    for (int i = 0; i < paper_->LineCount(); ++i)
+        lines << QString::fromStdU32String(paper_->Line(i));
+    setPlainText(lines.join(QLatin1Char('\n')));
+    ScrollBarsChanged();
+    ModifiedChanged();
+    PrintPositionMoved();
+}
+
+void TeleprinterView::LineChanged(int line) {
+    QTextCursor cursor(document()->findBlockByNumber(line));
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cursor.insertText(QString::fromStdU32String(paper_->Line(line)));
+}
+
+void TeleprinterView::LineAppended() {
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertBlock();
+}
+
+void TeleprinterView::Cleared() {
+    document()->clear();
+}
+
+void TeleprinterView::PrintPositionMoved() {
+    // Bring the print head into view: the line by the text cursor, the column by hand
+    // when it stands beyond the end of the line.
+    QTextBlock block = document()->findBlockByNumber(paper_->CaretY() - 1);
+    if (!block.isValid())
+        return;
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor,
+                        std::min(paper_->CaretX() - 1, block.length() - 1));
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    const QRect caret = CaretRect();
+    QScrollBar *bar = horizontalScrollBar();
+    if (caret.right() > viewport()->width())
+        bar->setValue(bar->value() + caret.right() - viewport()->width() + 1);
+    viewport()->update();
+}
+
+void TeleprinterView::ScrollBarsChanged() {
+    const bool both = paper_->BothScrollBars();
+    setHorizontalScrollBarPolicy(both ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(both ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+}
+
+void TeleprinterView::ModifiedChanged() {
+    document()->setModified(paper_->Modified());
+}
+
+QRect TeleprinterView::CaretRect() const {
+    if (!paper_)
+        return {};
+    QTextBlock block = document()->findBlockByNumber(paper_->CaretY() - 1);
+    if (!block.isValid())
+        return {};
+    const QRect lineStart = cursorRect(QTextCursor(block));
+    const int column = fontMetrics().horizontalAdvance(QLatin1Char(' '));
+    return QRect(lineStart.left() + (paper_->CaretX() - 1) * column, lineStart.top(), 2,
+                 lineStart.height());
+}
+
+void TeleprinterView::paintEvent(QPaintEvent *event) {
+    QPlainTextEdit::paintEvent(event);
+    QPainter painter(viewport());
+    painter.fillRect(CaretRect(), palette().color(QPalette::Text));
+}

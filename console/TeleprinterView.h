@@ -1,0 +1,33 @@
+// The teleprinter's paper on the console: a read-only editor that follows the paper
+// change by change, with the print head drawn as a caret that may stand beyond the
+// end of a line.
+#pragma once
+
+#include "TeleprinterPaper.h"
+
+#include <QPlainTextEdit>
+
+class TeleprinterView : public QPlainTextEdit, public TeleprinterPaper::Listener {
+  public:
+    explicit TeleprinterView(QWidget *parent = nullptr);
+    ~TeleprinterView() override;
+
+    // Shows paper and follows its changes from now on.
+    void Attach(TeleprinterPaper *paper);
+
+    // Where the print head is drawn, in viewport pixels.
+    QRect CaretRect() const;
+
+    void LineChanged(int line) override;
+    void LineAppended() override;
+    void Cleared() override;
+    void PrintPositionMoved() override;
+    void ScrollBarsChanged() override;
+    void ModifiedChanged() override;
+
+  protected:
+    void paintEvent(QPaintEvent *event) override;
+
+  private:
+    TeleprinterPaper *paper_ = nullptr;
+};
