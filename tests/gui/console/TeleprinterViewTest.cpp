@@ -1,0 +1,101 @@
+#include "ConsoleFixture.h"
+
+#include "NivorInOut.h"
+
+#include <QScrollBar>
+#include <QTextBlock>
+#include <cstring>
+
+namespace {
+
+using NivorInOut::Paper;
+
+int Code(char ch, int shift = 0) {
+    const char *found = std::strchr(NivorInOut::PrintTable + shift, ch);
+    return static_cast<int>(found - NivorInOut::PrintTable - shift);
+}
+
+class TeleprinterViewTest : public ConsoleTest {
+  protected:
+    void SetUp() override {
+        NivorInOut::InitialiseInOut();
+        NivorInOut::DiscardOutput();
+        NivorInOut::LITERAL_OUTPUT = false;
+    }
+    TeleprinterView *view = NivorForm1->memoNivorOutput;
+    QString ViewText() const { return view->toPlainText(); }
+};
+
+TEST_F(TeleprinterViewTest, ShowsWhatTheTeleprinterPrints) {
+    for (char ch : std::string("ABC"))
+        NivorInOut::PutNivorChar(Code(ch));
+    NivorInOut::PutNivorChar(18); // carriage return
+    NivorInOut::PutNivorChar(Code('D'));
+    NivorInOut::PutNivorChar(24); // line feed
+    NivorInOut::PutNivorChar(Code('E'));
+    EXPECT_EQ(ViewText(), "DBC\n E");
+    EXPECT_EQ(ViewText().toStdString(), Paper.Text());
+    EXPECT_TRUE(view->document()->isModified());
+    EXPECT_TRUE(view->isReadOnly());
+
+    NivorInOut::DiscardOutput();
+    EXPECT_EQ(ViewText(), "");
+    EXPECT_FALSE(view->document()->isModified());
+}
+
+TEST_F(TeleprinterViewTest, ChangeTouchesOnlyTheChangedLine) {
+    for (int i = 0; i < 300; ++i) {
+        Paper.SetCaret(1, Paper.LineCount());
+        for (char ch : "LINE" + std::to_string(i))
+            Paper.ReplaceAtCaret(ch), Paper.SetCaret(Paper.CaretX() + 1, Paper.CaretY());
+        Paper.AppendLine();
+    }
+    Paper.SetCaret(7, Paper.LineCount() - 1);
+    ASSERT_EQ(ViewText().toStdString(), Paper.Text());
+
+    const QTextBlock last = view->document()->findBlockByNumber(Paper.LineCount() - 2);
+    std::vector<std::pair<int, int>> changes;
+    auto watch = QObject::connect(
+        view->document(), &QTextDocument::contentsChange,
+        [&](int position, int removed, int) { changes.emplace_back(position, removed); });
+    Paper.ReplaceAtCaret(U'X');
+    QObject::disconnect(watch);
+
+    ASSERT_FALSE(changes.empty());
+    for (const auto &[position, removed] : changes) {
+        EXPECT_GE(position, last.position());
+        EXPECT_LE(position + removed, last.position() + last.length());
+    }
+    EXPECT_EQ(view->document()->findBlockByNumber(Paper.LineCount() - 2).text(), "LINE29X");
+    EXPECT_EQ(ViewText().toStdString(), Paper.Text());
+}
+
+TEST_F(TeleprinterViewTest, CaretFollowsThePrintPositionBeyondTheLineEnd) {
+    Paper.ReplaceAtCaret(U'A');
+    const int column = view->fontMetrics().horizontalAdvance(QLatin1Char(' '));
+    const QRect start = view->CaretRect();
+    Paper.SetCaret(6, 1); // four columns beyond the end of "A"
+    EXPECT_EQ(view->CaretRect().left(), start.left() + 5 * column);
+    EXPECT_EQ(view->CaretRect().top(), start.top());
+    Paper.AppendLine();
+    Paper.SetCaret(6, 2);
+    EXPECT_GT(view->CaretRect().top(), start.top());
+    EXPECT_EQ(view->CaretRect().left(), start.left() + 5 * column);
+}
+
+TEST_F(TeleprinterViewTest, ScrollBarsAsThePaperSays) {
+    EXPECT_EQ(view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(view->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    for (int i = 0; i < 35; ++i)
+        NivorInOut::PutNivorChar(Code('A'));
+    EXPECT_EQ(view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(view->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    Paper.SetBothScrollBars(false);
+}
+
+TEST_F(TeleprinterViewTest, PrintsInCourierNew) {
+    EXPECT_EQ(view->font().family(), "Courier New");
+    EXPECT_TRUE(QFontInfo(view->font()).fixedPitch());
+}
+
+} // namespace
