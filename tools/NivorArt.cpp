@@ -14,6 +14,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QString>
+#include <QTransform>
 #include <QtMath>
 
 #include <algorithm>
@@ -280,25 +281,22 @@ QImage drawConsole(int sf) {
         screw(p, QPointF(c.s(272), c.s(268)), c.s(4), 10);
         bezelRing(p, centre, radius + c.s(4), radius);
         blackDisc(p, centre, radius + 0.5);
-        // Phosphor glow at the rim and a glint on the glass, kept off the field of cells.
+        // A soft glint on the glass, in the free part above the field of cells.
+        const QPointF at(centre.x() - radius * 0.3, (centre.y() - radius + topY) / 2.0);
+        const double reach = std::max(1.0, topY - c.s(3) - at.y());
+        QRadialGradient glint(at, reach);
+        glint.setColorAt(0, QColor(255, 255, 255, 55));
+        glint.setColorAt(1, QColor(255, 255, 255, 0));
         QPainterPath glass;
         glass.addEllipse(centre, radius, radius);
-        QPainterPath field;
-        field.addRect(QRectF(leftX, topY, rightX - leftX + 1, bottomY - topY + 1)
-                          .adjusted(-c.s(3), -c.s(3), c.s(3), c.s(3)));
         p.save();
-        p.setClipPath(glass.subtracted(field));
-        QRadialGradient glow(centre, radius);
-        glow.setColorAt(0.85, QColor(0, 0, 0, 0));
-        glow.setColorAt(1.0, QColor(30, 80, 40, 170));
+        p.setClipPath(glass);
+        QBrush wide(glint);
+        wide.setTransform(
+            QTransform::fromTranslate(at.x(), at.y()).scale(2.2, 1).translate(-at.x(), -at.y()));
         p.setPen(Qt::NoPen);
-        p.setBrush(glow);
-        p.drawEllipse(centre, radius, radius);
-        QRadialGradient glint(centre + QPointF(-radius * 0.35, -radius * 0.75), radius * 0.45);
-        glint.setColorAt(0, QColor(255, 255, 255, 60));
-        glint.setColorAt(1, QColor(255, 255, 255, 0));
-        p.setBrush(glint);
-        p.drawEllipse(centre, radius, radius);
+        p.setBrush(wide);
+        p.drawEllipse(at, reach * 2.2, reach);
         p.restore();
     }
 
@@ -338,7 +336,7 @@ QImage drawConsole(int sf) {
     // --- Register panel: the five short-tank strips and their labels.
     {
         sunkenPlate(p, rect(4, 284, 492, 383), c.s(6), 35, 2 * line);
-        const QFont font = labelFont(c.s(8) + (sf >= 150 ? 1 : 0));
+        const QFont font = labelFont(std::max(7, c.s(9)));
         const int pad = c.s(3);
         const int half = c.s(4);
         const double bez = std::max(1, c.s(2));
