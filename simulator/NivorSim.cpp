@@ -1,0 +1,348 @@
+// The machine's state and the obeying of one order.
+#include "NivorSim.h"
+
+#include "NivorInOut.h"
+#include "NivorSound.h"
+
+namespace NivorSim {
+
+const char ORDER_LETTERS[33] = "PQWERTYUIOJ#SZK*.F@D!HNM&LXGABCV";
+
+int32_t STORE[STORE_SIZE];
+int32_t ACC[4];
+int32_t MPR[2];
+int32_t MPD[2];
+int32_t ORDER;
+int32_t SCR;
+int32_t SCRPREV;
+int32_t FUNCSHUN;
+int32_t ADDRESS;
+int32_t LENTH;
+int32_t LASTCH;
+int32_t CLOCK;
+bool HALTED;
+bool RUNNING;
+bool RESET_ENABLED;
+int32_t ROUNDINGCONSTANT[4];
+
+std::function<void(int state)> SetStopLight;
+std::function<void()> ZeroizeClock;
+std::function<void()> OnClearStore;
+std::function<void()> OnClearRegs;
+
+namespace {
+
+constexpr int32_t ADDRESS_MASK = STORE_SIZE - 1;
+constexpr int32_t CARRY_BIT = 0x40000;
+
+// Durations in CLOCK units, by function code.
+constexpr int32_t DURATIONS[32] = {15, 15, 15, 15, 15, 15, 15, 15, 215, 1515, 15,
+                                   15, 15, 15, 15, 15, 15, 15, 15, 15,  15,   15,
+                                   60, 15, 15, 15, 15, 15, 15, 15, 15,  60};
+
+// Shifts limbs 0-3 of X right by count places (1 to 17), copying the sign in at the top:
+// the same as count one-place shifts.
+inline void ShiftRightBy(int count, int32_t *X) {
+    const int32_t low = (1 << count) - 1;
+    const int up = 18 - count;
+    X[3] = (X[3] >> count) | ((X[2] & low) << up);
+    X[2] = (X[2] >> count) | ((X[1] & low) << up);
+    X[1] = (X[1] >> count) | ((X[0] & low) << up);
+    const int32_t sign = (X[0] & SIGN_BIT) ? SHORT_MASK & ~(SHORT_MASK >> count) : 0;
+    X[0] = (X[0] >> count) | sign;
+}
+
+// Shifts limbs 0-3 of X left by count places (1 to 13), zeros entering at the bottom.
+inline void ShiftLeftBy(int count, int32_t *X) {
+    const int down = 18 - count;
+    X[0] = ((X[0] << count) | (X[1] >> down)) & SHORT_MASK;
+    X[1] = ((X[1] << count) | (X[2] >> down)) & LIMB_MASK;
+    X[2] = ((X[2] << count) | (X[3] >> down)) & LIMB_MASK;
+    X[3] = (X[3] << count) & LIMB_MASK;
+}
+
+// A long word (limb 0 signed 17 bits, limb 1 18 bits) as four 9-bit digits, the top one
+// signed: w = d[3]*2^27 + d[2]*2^18 + d[1]*2^9 + d[0].
+inline void SplitIntoDigits(const int32_t *w, int32_t *d) {
+    d[0] = w[1] & 0x1FF;
+    d[1] = w[1] >> 9;
+    d[2] = w[0] & 0x1FF;
+    d[3] = (w[0] >> 9) - ((w[0] & SIGN_BIT) >> 8);
+}
+
+// The product MPD x MPR of two 35-bit fractions in accumulator form (68 fraction bits,
+// wrapped to 71). The machine gets it by 34 shift-and-add steps; the sum they reach is the
+// exact product, formed here from 9-bit digits whose partial products fit in 32 bits.
+inline void FormProduct(int32_t *P) {
+    int32_t a[4], b[4];
+    SplitIntoDigits(MPD, a);
+    SplitIntoDigits(MPR, b);
+    const int32_t column[7] = {
+        a[0] * b[0],
+        a[0] * b[1] + a[1] * b[0],
+        a[0] * b[2] + a[1] * b[1] + a[2] * b[0],
+        a[0] * b[3] + a[1] * b[2] + a[2] * b[1] + a[3] * b[0],
+        a[1] * b[3] + a[2] * b[2] + a[3] * b[1],
+        a[2] * b[3] + a[3] * b[2],
+        a[3] * b[3],
+    };
+    // Carry the columns into 9-bit digits; the top digit's carry is only sign extension.
+    int32_t digit[8];
+    int32_t carry = 0;
+    for (int k = 0; k < 8; ++k) {
+        const int32_t t = (k < 7 ? column[k] : 0) + carry;
+        digit[k] = t & 0x1FF;
+        carry = (t - digit[k]) / 0x200; // exact: floor division for negative sums too
+    }
+    int32_t chunk[4]; // 18-bit chunks of the product in units of 2^-68
+    for (int j = 0; j < 4; ++j)
+        chunk[j] = digit[2 * j] | (digit[2 * j + 1] << 9);
+    // Units of 2^-70 in the accumulator: two places further left.
+    P[3] = (chunk[0] << 2) & LIMB_MASK;
+    P[2] = ((chunk[1] << 2) | (chunk[0] >> 16)) & LIMB_MASK;
+    P[1] = ((chunk[2] << 2) | (chunk[1] >> 16)) & LIMB_MASK;
+    P[0] = ((chunk[3] << 2) | (chunk[2] >> 16)) & SHORT_MASK;
+}
+
+// A code that is not an order: stop without a word, and refuse Reset and the dial.
+inline void StopOnBadCode() {
+    HALTED = true;
+    RUNNING = false;
+    RESET_ENABLED = false;
+}
+
+void ObeyInput() {
+    int code = 0;
+    int status = 0;
+    NivorInOut::GetNivorChar(code, status);
+    if (status == 0) {
+        const int32_t X[2] = {code, 0};
+        StoreWord(LENTH, ADDRESS, X);
+        return;
+    }
+    // The same input order is obeyed again on continuing; a bad character refuses Reset.
+    SCR = SCRPREV;
+    HALTED = true;
+    RUNNING = false;
+    RESET_ENABLED = status != -1;
+}
+
+void ObeyStop() {
+    NivorSound::PlayNivorSound(NivorSound::bell);
+    if (SetStopLight)
+        SetStopLight(1);
+    HALTED = true;
+    RESET_ENABLED = true;
+    RUNNING = false;
+}
+
+} // namespace
+
+void InitialiseSimulator() {
+    ROUNDINGCONSTANT[0] = 0;
+    ROUNDINGCONSTANT[1] = 0;
+    ROUNDINGCONSTANT[2] = 0x20000;
+    ROUNDINGCONSTANT[3] = 0;
+    RUNNING = false;
+    ClearStore();
+    ClearRegs();
+}
+
+void ClearStore() {
+    for (int32_t &cell : STORE)
+        cell = 0;
+    if (OnClearStore)
+        OnClearStore();
+}
+
+void ClearRegs() {
+    SCR = 0;
+    SCRPREV = 0;
+    ORDER = 0;
+    LASTCH = 0;
+    for (int k = 0; k < 4; ++k)
+        ACC[k] = 0;
+    for (int k = 0; k < 2; ++k) {
+        MPD[k] = 0;
+        MPR[k] = 0;
+    }
+    if (OnClearRegs)
+        OnClearRegs();
+}
+
+void FetchWord(int L, int A, int32_t *X) {
+    if (L == 0) {
+        X[0] = STORE[A] & SHORT_MASK;
+        X[1] = 0;
+    } else if (L == 1) {
+        const int e = A & ~1;
+        X[0] = STORE[e + 1];
+        X[1] = STORE[e];
+    }
+}
+
+void StoreWord(int L, int A, const int32_t *X) {
+    if (L == 0) {
+        STORE[A] = (STORE[A] & SANDWICH_BIT) | X[0];
+    } else if (L == 1) {
+        const int e = A & ~1;
+        STORE[e + 1] = X[0];
+        STORE[e] = X[1];
+    }
+}
+
+void AddToAcc(int n, const int32_t *X) {
+    const int last = n == 0 ? 0 : (n == 1 ? 1 : 3);
+    int32_t carry = 0;
+    for (int k = last; k >= 1; --k) {
+        const int32_t sum = ACC[k] + X[k] + carry;
+        carry = (sum & CARRY_BIT) >> 18;
+        ACC[k] = sum & LIMB_MASK;
+    }
+    ACC[0] = (ACC[0] + X[0] + carry) & SHORT_MASK;
+}
+
+void SubFromAcc(int n, const int32_t *X) {
+    const int last = n == 0 ? 0 : (n == 1 ? 1 : 3);
+    int32_t borrow = 0;
+    for (int k = last; k >= 1; --k) {
+        const int32_t diff = ACC[k] - X[k] - borrow;
+        borrow = diff < 0 ? 1 : 0;
+        ACC[k] = diff & LIMB_MASK;
+    }
+    ACC[0] = (ACC[0] - X[0] - borrow) & SHORT_MASK;
+}
+
+void RShift(int n, int32_t *X) {
+    if (n == 2) {
+        X[3] = (X[3] >> 1) | ((X[2] & 1) << 17);
+        X[2] = (X[2] >> 1) | ((X[1] & 1) << 17);
+    }
+    if (n >= 1)
+        X[1] = (X[1] >> 1) | ((X[0] & 1) << 17);
+    X[0] = (X[0] >> 1) | (X[0] & SIGN_BIT);
+}
+
+void LShift(int n, int32_t *X) {
+    X[0] = (X[0] << 1) & SHORT_MASK;
+    if (n >= 1) {
+        X[0] |= X[1] >> 17;
+        X[1] = (X[1] << 1) & LIMB_MASK;
+    }
+    if (n == 2) {
+        X[1] |= X[2] >> 17;
+        X[2] = ((X[2] << 1) & LIMB_MASK) | (X[3] >> 17);
+        X[3] = (X[3] << 1) & LIMB_MASK;
+    }
+}
+
+int OrderDuration(int f) {
+    return (f >= 0 && f < 32) ? DURATIONS[f] : 15;
+}
+
+void AdvanceClock(int f) {
+    CLOCK += OrderDuration(f);
+    // The clock is zeroed on reaching 24 hours; a comparison with a whole day is the same
+    // test as counting the hours, without three divisions per order.
+    if (CLOCK >= DAY) {
+        CLOCK = 0;
+        if (ZeroizeClock)
+            ZeroizeClock();
+    }
+}
+
+void ExecuteOrder() {
+    // SCR counts modulo the store's size: after address 1023 comes address 0.
+    const int32_t at = SCR & ADDRESS_MASK;
+    ORDER = STORE[at];
+    FUNCSHUN = (ORDER >> 12) & 31;
+    ADDRESS = (ORDER >> 1) & ADDRESS_MASK;
+    LENTH = ORDER & 1;
+    SCRPREV = at;
+    SCR = (at + 1) & ADDRESS_MASK;
+    HALTED = false;
+
+    switch (FUNCSHUN) {
+    case 3: // E
+        if ((ACC[0] & SIGN_BIT) == 0)
+            SCR = ADDRESS;
+        break;
+    case 4: // R: one place, and one more for each 0 bit at the bottom of the order
+        ShiftRightBy(__builtin_ctz(static_cast<unsigned>(ORDER)) + 1, ACC);
+        break;
+    case 5: // T
+        StoreWord(LENTH, ADDRESS, ACC);
+        ACC[0] = ACC[1] = ACC[2] = ACC[3] = 0;
+        break;
+    case 6: // Y
+        AddToAcc(2, ROUNDINGCONSTANT);
+        break;
+    case 7: // U
+        StoreWord(LENTH, ADDRESS, ACC);
+        break;
+    case 8: // I
+        ObeyInput();
+        if (HALTED)
+            return; // a failed input takes no time
+        break;
+    case 9: // O
+        FetchWord(LENTH, ADDRESS, MPD);
+        LASTCH = (MPD[0] >> 12) & 31;
+        NivorInOut::PutNivorChar(LASTCH);
+        break;
+    case 12: // S
+        FetchWord(LENTH, ADDRESS, MPD);
+        SubFromAcc(LENTH, MPD);
+        break;
+    case 13: // Z
+        ObeyStop();
+        break;
+    case 17: { // F
+        const int32_t X[2] = {LASTCH << 12, 0};
+        StoreWord(LENTH, ADDRESS, X);
+        break;
+    }
+    case 21: // H
+        FetchWord(LENTH, ADDRESS, MPR);
+        break;
+    case 22: { // N
+        FetchWord(LENTH, ADDRESS, MPD);
+        int32_t P[4];
+        FormProduct(P);
+        SubFromAcc(2, P);
+        break;
+    }
+    case 25: // L
+        ShiftLeftBy(__builtin_ctz(static_cast<unsigned>(ORDER)) + 1, ACC);
+        break;
+    case 26: // X
+        break;
+    case 27: // G
+        if ((ACC[0] & SIGN_BIT) != 0)
+            SCR = ADDRESS;
+        break;
+    case 28: // A
+        FetchWord(LENTH, ADDRESS, MPD);
+        AddToAcc(LENTH, MPD);
+        break;
+    case 30: { // C
+        FetchWord(LENTH, ADDRESS, MPD);
+        const int32_t X[2] = {MPR[0] & MPD[0], MPR[1] & MPD[1]};
+        AddToAcc(LENTH, X);
+        break;
+    }
+    case 31: { // V
+        FetchWord(LENTH, ADDRESS, MPD);
+        int32_t P[4];
+        FormProduct(P);
+        AddToAcc(2, P);
+        break;
+    }
+    default: // not an order
+        StopOnBadCode();
+        break;
+    }
+    AdvanceClock(FUNCSHUN);
+}
+
+} // namespace NivorSim

@@ -1,0 +1,69 @@
+// A fresh machine for every test: state cleared, hooks recording instead of acting, and no
+// sound player ever started.
+#pragma once
+
+#include "NivorInOut.h"
+#include "NivorSim.h"
+#include "NivorSound.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+class MachineTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        NivorSim::SetStopLight = [this](int state) { stopLights.push_back(state); };
+        NivorSim::ZeroizeClock = nullptr;
+        NivorSim::OnClearStore = nullptr;
+        NivorSim::OnClearRegs = nullptr;
+        NivorInOut::ShowErrorMessage = [this](const std::string &m) { messages.push_back(m); };
+        NivorInOut::UpdateMenus = [this] { ++menuUpdates; };
+        NivorSound::StartProcess = [this](const std::vector<std::string> &argv) {
+            started.push_back(argv.back());
+        };
+        NivorSound::Pause = [this](int ms) { pauses.push_back(ms); };
+        NivorSound::SOUND = true;
+        NivorSound::TELEPRINTER_SOUND = false;
+        NivorSound::STOP_BELL = false;
+        NivorSound::RESOURCES = "/res";
+
+        NivorSim::InitialiseSimulator();
+        NivorSim::CLOCK = 0;
+        NivorSim::HALTED = false;
+        NivorSim::RESET_ENABLED = false;
+        NivorInOut::InitialiseInOut();
+        NivorInOut::LITERAL_OUTPUT = false;
+        NivorInOut::IGNORE_CASE = true;
+        NivorInOut::TapeText.clear();
+        NivorInOut::ResetInput();
+        NivorInOut::DiscardOutput();
+        menuUpdates = 0;
+    }
+
+    void TearDown() override {
+        NivorSim::SetStopLight = nullptr;
+        NivorInOut::ShowErrorMessage = nullptr;
+        NivorInOut::UpdateMenus = nullptr;
+        NivorSound::StartProcess = nullptr;
+        NivorSound::Pause = nullptr;
+    }
+
+    // Places the order word w at SCR and obeys it.
+    static void Obey(int32_t w) {
+        NivorSim::STORE[NivorSim::SCR] = w;
+        NivorSim::ExecuteOrder();
+    }
+
+    // An order word from its function code, address and length bit.
+    static int32_t Order(int f, int address, int length = 0) {
+        return (f << 12) | (address << 1) | length;
+    }
+
+    std::vector<int> stopLights;
+    std::vector<std::string> messages;
+    std::vector<std::string> started; // the sound files the player was given
+    std::vector<int> pauses;
+    int menuUpdates = 0;
+};

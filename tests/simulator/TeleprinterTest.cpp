@@ -1,0 +1,196 @@
+// The teleprinter: shifts, overprinting, line feeds, literal groups, discarding, and the
+// paper it prints on.
+#include "MachineFixture.h"
+
+#include <string>
+
+using namespace NivorInOut;
+
+namespace {
+
+// Five-hole codes from their tape letters.
+std::vector<int> Codes(const std::string &letters) {
+    std::vector<int> codes;
+    for (char ch : letters)
+        codes.push_back(static_cast<int>(std::string(NivorSim::ORDER_LETTERS).find(ch)));
+    return codes;
+}
+
+struct PrintCase {
+    const char *what;
+    bool literal;
+    std::string letters; // the codes sent, by their letters
+    std::string text;    // the paper's text, UTF-8
+    int caretX, caretY;
+};
+
+class Printing : public MachineTest, public ::testing::WithParamInterface<PrintCase> {};
+
+TEST_P(Printing, PutsThePaperInShape) {
+    const PrintCase &c = GetParam();
+    LITERAL_OUTPUT = c.literal;
+    for (int code : Codes(c.letters))
+        PutNivorChar(code);
+    EXPECT_EQ(Paper.Text(), c.text) << c.what;
+    EXPECT_EQ(Paper.CaretX(), c.caretX) << c.what;
+    EXPECT_EQ(Paper.CaretY(), c.caretY) << c.what;
+    EXPECT_TRUE(Paper.Modified());
+    EXPECT_EQ(menuUpdates, static_cast<int>(c.letters.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, Printing,
+    ::testing::Values(PrintCase{"figures", false, "#PQ*P", "01P", 4, 1},
+                      PrintCase{"pound sign", false, "#H", "\xC2\xA3", 2, 1},
+                      PrintCase{"figure symbols", false, "#SZKFDNMLXGABCV", "\"+($;,.)/#-?:=", 15,
+                                1},
+                      PrintCase{"bell prints nothing", false, "#JQ*J", "1J", 3, 1},
+                      PrintCase{"blank does nothing", false, "A.B", "AB", 3, 1},
+                      PrintCase{"overprint", false, "ABC@D", "DBC", 2, 1},
+                      PrintCase{"feed keeps the column", false, "ABC@D&E", "DBC\n E", 3, 2},
+                      PrintCase{"space leaves a gap", false, "A!!B", "A  B", 5, 1},
+                      PrintCase{"space at the end", false, "A!", "A", 3, 1},
+                      PrintCase{"space over a letter", false, "AB@!", "AB", 2, 1},
+                      PrintCase{"new line", false, "AB@&C", "AB\nC", 2, 2},
+                      PrintCase{"literal groups", true, "PQWERTYUI", "PQWE\nRTYU\nI", 2, 3},
+                      PrintCase{"literal symbols", true, "#*@&", "#*@&\n", 1, 2}));
+
+TEST_F(MachineTest, FigureShiftSurvivesDiscarding) {
+    PutNivorChar(11);
+    DiscardOutput();
+    EXPECT_FALSE(Paper.Modified());
+    EXPECT_EQ(menuUpdates, 2);
+    PutNivorChar(1);
+    EXPECT_EQ(Paper.Text(), "1");
+}
+
+TEST_F(MachineTest, FeedInLiteralModeShowsTheCode) {
+    LITERAL_OUTPUT = true;
+    PutNivorChar(28);
+    PutNivorChar(24);
+    EXPECT_EQ(Paper.Text(), "A&");
+    EXPECT_TRUE(started.empty());
+}
+
+TEST_F(MachineTest, DiscardingStartsANewGroupAndColumn) {
+    LITERAL_OUTPUT = true;
+    for (int code : Codes("PQ"))
+        PutNivorChar(code);
+    DiscardOutput();
+    EXPECT_EQ(LiteralGroup, 1);
+    EXPECT_EQ(PrintColumn, 0);
+    EXPECT_EQ(Paper.LineCount(), 1);
+    EXPECT_EQ(Paper.CaretX(), 1);
+    EXPECT_EQ(Paper.CaretY(), 1);
+    for (int code : Codes("WERT"))
+        PutNivorChar(code);
+    EXPECT_EQ(Paper.Text(), "WERT\n");
+}
+
+TEST_F(MachineTest, TheThirtyFifthCharacterBringsBothScrollBars) {
+    for (int k = 0; k < 34; ++k)
+        PutNivorChar(k % 2 ? 20 : 28);
+    EXPECT_FALSE(Paper.BothScrollBars());
+    PutNivorChar(18); // carriage return counts afresh
+    for (int k = 0; k < 34; ++k)
+        PutNivorChar(28);
+    EXPECT_FALSE(Paper.BothScrollBars());
+    PutNivorChar(20);
+    EXPECT_TRUE(Paper.BothScrollBars());
+    DiscardOutput();
+    EXPECT_TRUE(Paper.BothScrollBars()) << "they stay";
+}
+
+struct SoundCase {
+    int code;
+    bool figureShift;
+    const char *file; // empty: no sound
+};
+
+class TeleprinterSounds : public MachineTest, public ::testing::WithParamInterface<SoundCase> {};
+
+TEST_P(TeleprinterSounds, FollowTheCode) {
+    const SoundCase &c = GetParam();
+    for (bool teleprinterSound : {false, true}) {
+        NivorSound::TELEPRINTER_SOUND = teleprinterSound;
+        ShiftOffset = c.figureShift ? 32 : 0;
+        started.clear();
+        PutNivorChar(c.code);
+        const std::string file = c.file;
+        const bool teleprinterBell = file == "TeleprinterBell.wav";
+        if (!file.empty() && (teleprinterSound || teleprinterBell))
+            EXPECT_EQ(started, std::vector<std::string>{"/res/Sounds/" + file}) << c.code;
+        else
+            EXPECT_TRUE(started.empty()) << c.code;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, TeleprinterSounds,
+    ::testing::Values(SoundCase{18, false, "C_return.wav"}, SoundCase{24, false, "Linefeed.wav"},
+                      SoundCase{20, false, "Space.wav"}, SoundCase{28, false, "Print.wav"},
+                      SoundCase{10, false, "Print.wav"}, SoundCase{10, true, "TeleprinterBell.wav"},
+                      SoundCase{11, false, ""}, SoundCase{15, true, ""}, SoundCase{16, false, ""}));
+
+// A view that records what it is told.
+class Recorder : public TeleprinterPaper::Listener {
+  public:
+    void LineChanged(int line) override { events.push_back("changed " + std::to_string(line)); }
+    void LineAppended() override { events.push_back("appended"); }
+    void Cleared() override { events.push_back("cleared"); }
+    void PrintPositionMoved() override { events.push_back("moved"); }
+    void ScrollBarsChanged() override { events.push_back("scroll bars"); }
+    void ModifiedChanged() override { events.push_back("modified"); }
+    std::vector<std::string> events;
+};
+
+TEST(Paper, ReplacesAndInsertsWithBlanksInTheGap) {
+    TeleprinterPaper paper;
+    Recorder view;
+    paper.SetListener(&view);
+    EXPECT_EQ(paper.LineCount(), 1);
+    EXPECT_EQ(paper.Text(), "");
+    paper.SetCaret(4, 9);
+    EXPECT_EQ(paper.CaretY(), 1) << "kept within the paper";
+    paper.ReplaceAtCaret(U'X');
+    EXPECT_EQ(paper.Line(0), U"   X");
+    paper.SetCaret(2, 1);
+    paper.ReplaceAtCaret(U'\u00A3');
+    paper.InsertAtCaret(U'Y');
+    EXPECT_EQ(paper.LineUtf8(0), " Y\xC2\xA3 X");
+    paper.AppendLine();
+    paper.SetCaret(3, 2);
+    paper.InsertAtCaret(U'Z');
+    EXPECT_EQ(paper.Text(), " Y\xC2\xA3 X\n  Z");
+    EXPECT_EQ(view.events,
+              (std::vector<std::string>{"moved", "changed 0", "moved", "changed 0", "changed 0",
+                                        "appended", "moved", "changed 1"}));
+    view.events.clear();
+    paper.SetModified(true);
+    paper.SetModified(true);
+    paper.SetBothScrollBars(true);
+    paper.Clear();
+    EXPECT_EQ(paper.Text(), "");
+    EXPECT_EQ(paper.LineCount(), 1);
+    EXPECT_EQ(paper.CaretX(), 1);
+    EXPECT_EQ(paper.CaretY(), 1);
+    EXPECT_TRUE(paper.Modified()) << "clearing is no saving";
+    EXPECT_EQ(view.events,
+              (std::vector<std::string>{"modified", "scroll bars", "cleared", "moved"}));
+}
+
+TEST_F(MachineTest, PrintingTellsTheViewOnlyOfTheLineItChanges) {
+    for (int k = 0; k < 1000; ++k) {
+        PutNivorChar(28);
+        PutNivorChar(18);
+        PutNivorChar(24);
+    }
+    Recorder view;
+    Paper.SetListener(&view);
+    PutNivorChar(29);
+    Paper.SetListener(nullptr);
+    EXPECT_EQ(view.events, (std::vector<std::string>{"changed 1000", "moved"}));
+    EXPECT_EQ(Paper.LineCount(), 1001);
+}
+
+} // namespace
