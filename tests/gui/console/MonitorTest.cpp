@@ -135,3 +135,30 @@ TEST_F(ConsoleTest, ClockHandsPointUpAtZero) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ConsoleTest, ShowingAgainKeepsTheMachineAndRedrawsEveryCell) {
+    NivorMain::LT = 0;
+    NivorSim::ClearStore();
+    NivorDisply::ZeroizeDisplay();
+    NivorSim::STORE[0] = 1;
+    NivorSim::ACC[3] = 1;
+    NivorDisply::MonitorStore();
+    NivorDisply::MonitorRegs();
+    for (int sf : {150, 83, 100}) {
+        ShowAt(sf);
+        EXPECT_EQ(NivorSim::STORE[0], 1) << sf;
+        // Bit 0 of the word is lit, bit 1 shows its zero core only.
+        EXPECT_EQ(Pixel(TUBE_X + 1, TUBE_Y), LIME) << sf;
+        EXPECT_EQ(Pixel(TUBE_X - DOT_PITCH + 1, TUBE_Y), BLACK) << sf;
+        EXPECT_EQ(Pixel(ACC_X + 1, ACC_Y), LIME) << sf;
+        EXPECT_EQ(Pixel(ACC_X - DOT_PITCH + 1, ACC_Y), BLACK) << sf;
+    }
+    NivorSim::ClearStore();
+    NivorSim::ClearRegs();
+    NivorDisply::MonitorStore();
+    NivorDisply::MonitorRegs();
+}
+
+} // namespace
