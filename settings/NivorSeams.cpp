@@ -1,7 +1,9 @@
 #include "NivorSeams.h"
 
 #include <QDesktopServices>
+#include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTime>
 #include <QUrl>
@@ -9,12 +11,12 @@
 namespace NivorSeams {
 
 std::function<void(QWidget *, const QString &)> ShowErrorBox = [](QWidget *parent,
-                                                                   const QString &text) {
+                                                                  const QString &text) {
     QMessageBox::critical(parent, QStringLiteral("Error"), text, QMessageBox::Ok);
 };
 
 std::function<void(QWidget *, const QString &)> ShowInformationBox = [](QWidget *parent,
-                                                                         const QString &text) {
+                                                                        const QString &text) {
     QMessageBox::information(parent, QStringLiteral("Information"), text, QMessageBox::Ok);
 };
 
@@ -25,17 +27,27 @@ std::function<QMessageBox::StandardButton(QWidget *, const QString &, const QStr
         return QMessageBox::question(parent, title, text, buttons);
     };
 
-std::function<QString(QWidget *, const QString &, const QString &, const QString &)>
-    GetOpenFileName = [](QWidget *parent, const QString &title, const QString &folder,
-                         const QString &filter) {
-        return QFileDialog::getOpenFileName(parent, title, folder, filter);
+std::function<QMessageBox::StandardButton(QWidget *, QMessageBox::Icon, const QString &,
+                                          const QString &, QMessageBox::StandardButtons)>
+    ShowMessageBox = [](QWidget *parent, QMessageBox::Icon icon, const QString &title,
+                        const QString &text, QMessageBox::StandardButtons buttons) {
+        QMessageBox box(icon, title, text, buttons, parent);
+        box.exec();
+        const auto pressed = box.standardButton(box.clickedButton());
+        return pressed == QMessageBox::NoButton ? QMessageBox::Cancel : pressed;
     };
 
 std::function<QString(QWidget *, const QString &, const QString &, const QString &)>
-    GetSaveFileName = [](QWidget *parent, const QString &title, const QString &path,
-                         const QString &filter) {
-        return QFileDialog::getSaveFileName(parent, title, path, filter);
-    };
+    GetOpenFileName =
+        [](QWidget *parent, const QString &title, const QString &folder, const QString &filter) {
+            return QFileDialog::getOpenFileName(parent, title, folder, filter);
+        };
+
+std::function<QString(QWidget *, const QString &, const QString &, const QString &)>
+    GetSaveFileName =
+        [](QWidget *parent, const QString &title, const QString &path, const QString &filter) {
+            return QFileDialog::getSaveFileName(parent, title, path, filter);
+        };
 
 std::function<QString(const QString &, const QStringList &)> RunCommand =
     [](const QString &program, const QStringList &arguments) {
@@ -50,6 +62,15 @@ std::function<bool(const QString &)> OpenDocument = [](const QString &path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 };
 
-std::function<qint64()> TimeOfDayMs = [] { return qint64(QTime::currentTime().msecsSinceStartOfDay()); };
+std::function<bool(const QString &)> FileWritable = [](const QString &path) {
+    const QFileInfo info(path);
+    return info.exists() && info.isWritable();
+};
+
+std::function<int(QDialog *)> ExecDialog = [](QDialog *dialog) { return dialog->exec(); };
+
+std::function<qint64()> TimeOfDayMs = [] {
+    return qint64(QTime::currentTime().msecsSinceStartOfDay());
+};
 
 } // namespace NivorSeams

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 
+class QDialog;
 class QWidget;
 
 namespace NivorSeams {
@@ -21,6 +22,12 @@ extern std::function<QMessageBox::StandardButton(QWidget *parent, const QString 
                                                  const QString &text,
                                                  QMessageBox::StandardButtons buttons)>
     AskQuestion;
+// A modal message box with an icon (or none), a title and fixed buttons; the answer is
+// the button pressed.
+extern std::function<QMessageBox::StandardButton(QWidget *parent, QMessageBox::Icon icon,
+                                                 const QString &title, const QString &text,
+                                                 QMessageBox::StandardButtons buttons)>
+    ShowMessageBox;
 // File dialogs: the chosen path, or empty when cancelled.
 extern std::function<QString(QWidget *parent, const QString &title, const QString &folder,
                              const QString &filter)>
@@ -32,6 +39,10 @@ extern std::function<QString(QWidget *parent, const QString &title, const QStrin
 extern std::function<QString(const QString &program, const QStringList &arguments)> RunCommand;
 // Opens a document with the system's default application; false when that failed.
 extern std::function<bool(const QString &path)> OpenDocument;
+// Whether the user may write the file at path; false when there is none.
+extern std::function<bool(const QString &path)> FileWritable;
+// Shows a dialog modally; its result.
+extern std::function<int(QDialog *dialog)> ExecDialog;
 // Milliseconds since midnight, local time.
 extern std::function<qint64()> TimeOfDayMs;
 

@@ -1,0 +1,29 @@
+// The program start: the main window first, whose closing ends the program, then the
+// console, the dialogs and the visible console; the main window's first showing does
+// the rest of the start-up.
+#include "workspace/Main.h"
+#include "console/NivorMain1.h"
+#include "settings/NivorAbout.h"
+#include "settings/NivorOptions.h"
+
+#include <QApplication>
+#include <QIcon>
+
+int main(int argc, char *argv[]) {
+    QApplication application(argc, argv);
+    application.setWindowIcon(QIcon(QStringLiteral(":/icons/nivor.png")));
+    // Only the main window's closing ends the program; the console refuses to close.
+    application.setQuitOnLastWindowClosed(false);
+
+    auto *main = new TfmMain;
+    CreateConsole();
+    fmNivorAbout = new TfmNivorAbout;
+    fmNivorOptions = new TfmNivorOptions;
+    main->show();
+    const int result = application.exec();
+
+    delete main; // and the tape windows with it
+    delete fmNivorOptions;
+    delete fmNivorAbout;
+    return result;
+}

@@ -1,0 +1,206 @@
+#include "Edit.h"
+
+#include "Main.h"
+#include "TapeEditor.h"
+#include "console/NivorMain1.h"
+#include "settings/NivorSeams.h"
+#include "settings/NivorSettings.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QVBoxLayout>
+
+TfmEdit *fmEditFront = nullptr;
+int UntitledCount = 1;
+const QString NO_PROGRAM = QStringLiteral("Output From: No Program");
+
+namespace {
+const char *const HINT_PROPERTY = "hint";
+} // namespace
+
+QString OutputLabel() {
+    return NivorForm1 ? NivorForm1->laMemo->text() : NO_PROGRAM;
+}
+
+void SetOutputLabel(const QString &text) {
+    if (NivorForm1)
+        NivorForm1->laMemo->setText(text);
+}
+
+QString WindowHint(const QWidget *window) {
+    return window->property(HINT_PROPERTY).toString();
+}
+
+bool IsTapeHint(const QString &hint) {
+    return hint.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive);
+}
+
+bool ReadTapeFile(const QString &path, QString &text, QString &error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        error = file.errorString();
+        return false;
+    }
+    // Tapes are plain ASCII as a rule; bytes that are not UTF-8 are kept as Latin-1
+    // characters rather than replaced, so that saving loses nothing.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (text.endsWith(QLatin1Char('\n'))) // a line end closes the last line
+        text.chop(1);
+    return true;
+}
+
+bool WriteTapeFile(const QString &path, const QString &text, QString &error) {
+    // Written aside and renamed over the file at the end: a failed write leaves the
+    // old file as it was.
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        if (!text.isEmpty())
+            file.write((text + QLatin1Char('\n')).toUtf8());
+        if (file.commit())
+            return true;
+    }
+    error = file.errorString();
+    return false;
+}
+
+TfmEdit::TfmEdit(QWidget *owner) : QWidget(owner, Qt::Window), EditMemo(new TapeEditor(this)) {
+    QFont font(NivorSettings::EDIT_FONT_NAME, NivorSettings::EDIT_FONT_SIZE);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setUnderline(true);
+    EditMemo->setFont(font);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(EditMemo);
+
+    PopupMenu1 = new QMenu(this);
+    const auto addItem = [this](const QString &caption, void (TfmMain::*command)()) {
+        QAction *item = PopupMenu1->addAction(caption);
+        connect(item, &QAction::triggered, this, [command] { (fmMain->*command)(); });
+        return item;
+    };
+    piUndo = addItem(QStringLiteral("Undo"), &TfmMain::miEditUndoClick);
+    piRedo = addItem(QStringLiteral("Redo"), &TfmMain::miEditRedoClick);
+    piCut = addItem(QStringLiteral("Cut"), &TfmMain::miEditCutClick);
+    piCopy = addItem(QStringLiteral("Copy"), &TfmMain::miEditCopyClick);
+    piPaste = addItem(QStringLiteral("Paste"), &TfmMain::miEditPasteClick);
+    piDelete = addItem(QStringLiteral("Delete"), &TfmMain::miEditDeleteClick);
+    piSelectAll = addItem(QStringLiteral("Select All"), &TfmMain::miEditSelectAllClick);
+    EditMemo->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(EditMemo, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { PopupMenu1->popup(EditMemo->mapToGlobal(at)); });
+
+    connect(EditMemo, &QPlainTextEdit::textChanged, this, [this] { EditMemoChange(); });
+    EditMemo->viewport()->installEventFilter(this);
+    fmMain->UpdateMenus();
+}
+
+TfmEdit::~TfmEdit() {
+    // FormDestroy: at program end the front tape goes with its window.
+    if (fmEditFront == this)
+        fmEditFront = nullptr;
+}
+
+QString TfmEdit::Caption() const {
+    return windowTitle();
+}
+void TfmEdit::SetCaption(const QString &caption) {
+    setWindowTitle(caption);
+}
+QString TfmEdit::Hint() const {
+    return WindowHint(this);
+}
+void TfmEdit::SetHint(const QString &hint) {
+    setProperty(HINT_PROPERTY, hint);
+}
+
+void TfmEdit::FormActivate() {
+    fmEditFront = this;
+    SetOutputLabel(QStringLiteral("Output From: ") + Caption());
+    fmMain->UpdateMenus();
+    EditMemo->SetGutterWidth(50);
+}
+
+QString TfmEdit::PlacementCode() const {
+    QString code;
+    for (int value : {y(), x(), height(), width()})
+        code += QString::number(value + 10000).right(4);
+    return code;
+}
+
+void TfmEdit::FormCloseQuery(bool &CanClose) {
+    fmMain->SetRecentPlacement(Hint(), PlacementCode());
+    CanClose = true;
+    if (!EditMemo->Modified())
+        return;
+    const auto answer = NivorSeams::ShowMessageBox(
+        this, QMessageBox::NoIcon, QStringLiteral("Nivor"),
+        QStringLiteral("Save changes to ") + Caption() + QStringLiteral("?"),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Yes) {
+        fmMain->miFileSaveClick(this);
+        // Only a save that went through lets the window go: a cancelled Save As, a
+        // read-only file or a failed write keep the changes on screen.
+        CanClose = !EditMemo->Modified();
+    } else if (answer != QMessageBox::No) {
+        CanClose = false;
+    }
+}
+
+void TfmEdit::FormClose() {
+    SetCaption(QStringLiteral("disabled"));
+    SetHint(QStringLiteral("disabled"));
+    EditMemo->SetModified(false);
+    for (QWidget *window : ApplicationWindows()) {
+        if (IsTapeHint(WindowHint(window))) {
+            window->raise();
+            window->activateWindow();
+            SetOutputLabel(QStringLiteral("Output From: ") + window->windowTitle());
+            return;
+        }
+    }
+    SetOutputLabel(NO_PROGRAM);
+}
+
+void TfmEdit::EditMemoChange() {
+    fmMain->UpdateMenus();
+}
+void TfmEdit::EditMemoClick() {
+    fmMain->UpdateMenus();
+}
+
+bool TfmEdit::event(QEvent *event) {
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QWidget::event(event);
+}
+
+bool TfmEdit::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == EditMemo->viewport() && event->type() == QEvent::MouseButtonRelease)
+        EditMemoClick();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfmEdit::closeEvent(QCloseEvent *event) {
+    bool CanClose = true;
+    FormCloseQuery(CanClose);
+    if (!CanClose) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept(); // hidden, not destroyed: it lives until the program ends
+}

@@ -1,0 +1,58 @@
+// A tape editor window: one per open program tape. Tape windows have no menu bar; the
+// main window's File and Edit commands act on the front tape, fmEditFront.
+#pragma once
+
+#include <QWidget>
+
+class QAction;
+class QMenu;
+class TapeEditor;
+
+class TfmEdit : public QWidget {
+  public:
+    explicit TfmEdit(QWidget *owner);
+    ~TfmEdit() override;
+
+    // Windows are told apart by caption and hint: the hint is the tape's file path,
+    // "@" + caption + ".txt" while never saved, "disabled" once closed.
+    QString Caption() const;
+    void SetCaption(const QString &caption);
+    QString Hint() const;
+    void SetHint(const QString &hint);
+
+    void FormActivate();
+    void FormCloseQuery(bool &CanClose);
+    void FormClose();
+    void EditMemoChange();
+    void EditMemoClick();
+
+    // Four groups of four digits: top, left, height and width.
+    QString PlacementCode() const;
+
+    TapeEditor *EditMemo;
+    QMenu *PopupMenu1;
+    QAction *piUndo, *piRedo, *piCut, *piCopy, *piPaste, *piDelete, *piSelectAll;
+
+  protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+};
+
+extern TfmEdit *fmEditFront; // the tape window made or activated last
+extern int UntitledCount;    // the number of the next "Untitled " caption
+
+// The console's tape label, "Output From: ..." or "Output From: No Program".
+QString OutputLabel();
+void SetOutputLabel(const QString &text);
+extern const QString NO_PROGRAM; // "Output From: No Program"
+
+// A window's hint, for every window of the program (empty when it has none).
+QString WindowHint(const QWidget *window);
+// Whether a hint names a tape: it ends in ".txt", in any letter case.
+bool IsTapeHint(const QString &hint);
+
+// Tape files. A line ends at LF, CR or CRLF; lines are written each followed by LF.
+// On failure the result is false and error holds the system's reason.
+bool ReadTapeFile(const QString &path, QString &text, QString &error);
+bool WriteTapeFile(const QString &path, const QString &text, QString &error);

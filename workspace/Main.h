@@ -1,0 +1,162 @@
+// The main window: a low strip with the menus, the toolbar, the option strip, the
+// library tabs and the status bar. It ties the console and the tape windows together;
+// closing it ends the program.
+#pragma once
+
+#include <QMainWindow>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QStatusBar;
+class QTabWidget;
+class QToolButton;
+class TapeEditor;
+class TfmEdit;
+
+namespace Main {
+
+extern QString NIVOR_DIR;          // program folder, ending in "/"
+extern QString RESOURCES;          // help documents, sounds
+extern QString NIVOR_TAPES_DIR;    // library, post-mortem routines; the file dialogs start here
+extern QString HOME_DIR;           // $HOME
+extern QString USER_NAME;          // $USER
+extern QString NIVORPREFS_INIFILE; // the preferences file
+extern bool RASPBIAN;              // a Raspberry Pi Linux; the console layout reads it
+
+constexpr int MAX_RECENT = 8;
+
+} // namespace Main
+
+// The program's windows, the most recently active first.
+QList<QWidget *> ApplicationWindows();
+
+class TfmMain : public QMainWindow {
+  public:
+    TfmMain();
+    ~TfmMain() override;
+
+    void FormShow();
+    void FormCloseQuery(bool &CanClose);
+    void FormClose();
+    void UpdateMenus();
+
+    // Start-up pieces, in the order FormShow runs them.
+    void LayOut();
+    void DetectPlatform();
+    void AssignCommandShortcuts();
+    void WorkOutLocations();
+    void ReadPrefs();
+
+    // File commands; each acts on the front tape unless given a window.
+    TfmEdit *miFileNewClick();
+    void miFileOpenClick();
+    void miFileInsertClick();
+    void miFileSaveClick(TfmEdit *W = nullptr);
+    void miFileSaveAsClick(TfmEdit *W = nullptr);
+    void miFileCloseClick();
+    void miFilePrintClick();
+    void miFileExitClick();
+    // Opens each file dropped on the console in a tape window of its own.
+    void OpenDroppedFiles(const QStringList &paths);
+
+    void miEditUndoClick();
+    void miEditRedoClick();
+    void miEditCutClick();
+    void miEditCopyClick();
+    void miEditPasteClick();
+    void miEditDeleteClick();
+    void miEditSelectAllClick();
+    void sbDownClick();
+    void sbUpClick();
+
+    void miNivorIO1Click();
+    void miNivorIO2Click();
+    void cmboIOsChange(int index);
+    void miServiceEnableIO3Click();
+    void miNivorPrintClick();
+    void miNivorSaveAsClick();
+    void miNivorDiscardOutputClick();
+    void miNivorLiteralOutputClick();
+    void sbFeedClick();
+    void sbClockClick();
+    void miNivorOptionsClick();
+    void miHelpAboutClick();
+    void miHelpTutorialGuideClick();
+    void miHelpDocumentationClick();
+    void Help(const QString &name);
+
+    void cbSoundChange(bool ticked);
+    void cbStopBellChange(bool ticked);
+    void cbRealTimeChange(bool ticked);
+    void cbHintsChange(bool ticked);
+    void cbShortTanksChange(bool ticked);
+
+    void miWindowClick();
+    void BringWindowToFront(QAction *item);
+    int WindowPresent(const QString &path);
+
+    // The recent-files list: each entry's caption is a path, its hint a placement code.
+    void AddRecent(const QString &path, const QString &code);
+    void RecentClick(QAction *item);
+    static QString RecentCaption(const QAction *item);
+    static QString RecentHint(const QAction *item);
+    // The close query of a tape window stores its placement in the entries of its file.
+    void SetRecentPlacement(const QString &path, const QString &code);
+    int RECENT_ITEM_COUNT = 0;
+
+    // Menus.
+    QMenu *miFile, *Recent, *miEdit, *Subr, *miNivor, *miConsoleCommand, *miDial, *miService,
+        *miWindow, *miHelp;
+    QAction *miFileNew, *miFileOpen, *miFileInsert, *miFileSave, *miFileSaveAs, *miFileClose,
+        *miFilePrint, *miFileExit;
+    QAction *miEditUndo, *miEditRedo, *miEditCut, *miEditCopy, *miEditPaste, *miEditDelete,
+        *miEditSelectAll;
+    QAction *miNivorIO1, *miNivorIO2, *miNivorPrint, *miNivorSaveAs, *miNivorDiscardOutput,
+        *miNivorLiteralOutput, *miClear, *miStart, *miReset, *miSingleEP, *miStop, *miLT_Up,
+        *miLT_Down, *miNivorOptions, *miServiceEnableIO3, *miServiceLiteralOutput;
+    QAction *miDialDigit[10]; // index 0 is the digit 0, which dials 10
+    QAction *miHelpTutorialGuide, *miHelpDocumentation, *miHelpAbout;
+
+    // Toolbar and option strip.
+    QWidget *Panel1, *Panel2, *NivorPanel;
+    QToolButton *sbNew, *sbOpen, *sbSave, *sbPrint, *sbOptions, *sbClock, *sbDiscardNivorOutput,
+        *sbFeed, *sbUndo, *sbRedo, *sbDown, *sbUp, *sbNivorTutorialGuide, *sbNivorDocumentation;
+    QLabel *Label1;
+    QLineEdit *Edit1;
+    QComboBox *cmboIOs;
+    QCheckBox *cbStopBell, *cbRealTime, *cbSound, *cbHints, *cbShortTanks;
+    QTabWidget *PC;
+    QStatusBar *StatusBar;
+    QLabel *stSRlib;
+    QPlainTextEdit *insertSynEdit; // scratch buffer for Insert, never shown
+
+  protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+  private:
+    void CreateMenus();
+    void CreateToolbar();
+    void CreateOptionStrip();
+    void PlaceTabs();
+    // No front tape, or the console's label reads "Output From: No Program".
+    bool NoTape() const;
+    TapeEditor *FrontEditor() const;
+    void Search(bool down);
+    // A new tape window holding text, for a file opened at path.
+    TfmEdit *NewTapeFromFile(const QString &path, const QString &text);
+    bool ReadFileOrReport(const QString &path, QString &text);
+
+    bool FirstShow = true;
+    // Kept from the clipboard's change signal: asking the clipboard itself on every
+    // tick of the console's timer may wait for another program.
+    bool ClipboardHasText = false;
+};
+
+extern TfmMain *fmMain;
