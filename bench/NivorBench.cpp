@@ -1,0 +1,112 @@
+// Speed of the machine: ordinary orders, multiplications and the tape reader.
+#include "NivorInOut.h"
+#include "NivorSim.h"
+#include "NivorSound.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int ORIGIN = 64;
+
+int Order(char letter, int address, bool isLong = false) {
+    int code = 0;
+    while (NivorSim::ORDER_LETTERS[code] != letter)
+        ++code;
+    return code * 4096 + address * 2 + (isLong ? 1 : 0);
+}
+
+// Places a loop of orders at ORIGIN whose last order jumps back with the accumulator
+// cleared, and sets the machine running.
+void LoadLoop(const std::vector<int> &orders) {
+    using namespace NivorSim;
+    InitialiseSimulator();
+    NivorInOut::InitialiseInOut();
+    NivorSound::SOUND = false;
+    int address = ORIGIN;
+    for (int word : orders)
+        STORE[address++] = word;
+    STORE[address++] = Order('T', 200);
+    STORE[address] = Order('E', ORIGIN);
+    STORE[100] = 0x0C001;
+    STORE[101] = 0x00F0F;
+    STORE[102] = 0x18000;
+    SCR = ORIGIN;
+    RUNNING = true;
+}
+
+void RunOrders(benchmark::State &state, int ordersInLoop) {
+    std::int64_t obeyed = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 10000; ++i)
+            NivorSim::ExecuteOrder();
+        obeyed += 10000;
+    }
+    if (!NivorSim::RUNNING)
+        state.SkipWithError("the loop stopped");
+    state.SetItemsProcessed(obeyed);
+    state.counters["loop"] = ordersInLoop;
+}
+
+// A mixed program without multiplications: adds, subtractions, collation, shifts,
+// transfers, rounding and jumps.
+void BM_OrdinaryOrders(benchmark::State &state) {
+    std::vector<int> loop = {Order('A', 100),      Order('S', 101, true), Order('H', 102),
+                             Order('C', 101),      Order('U', 150),       Order('R', 0, true),
+                             Order('A', 100, true), Order('L', 8),        Order('Y', 0),
+                             Order('X', 0),        Order('G', ORIGIN + 11),        Order('U', 152, true)};
+    LoadLoop(loop);
+    RunOrders(state, static_cast<int>(loop.size()) + 2);
+}
+BENCHMARK(BM_OrdinaryOrders);
+
+// Multiplications, with a transfer and a jump closing every eight of them.
+void BM_Multiplications(benchmark::State &state) {
+    std::vector<int> loop = {Order('H', 100, true)};
+    for (int i = 0; i < 8; ++i)
+        loop.push_back(Order(i % 2 ? 'N' : 'V', 101 + (i % 2), i % 3 == 0));
+    LoadLoop(loop);
+    std::int64_t multiplications = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 11000; ++i)
+            NivorSim::ExecuteOrder();
+        multiplications += 8000;
+    }
+    state.SetItemsProcessed(multiplications);
+}
+BENCHMARK(BM_Multiplications);
+
+// The reader over a tape of orders, blanks, line ends and comments.
+void BM_TapeReader(benchmark::State &state) {
+    std::string line = "T64K GK A70@ S71D [a comment, with lower case] u72@ E64@ +-_ 0123456789\n";
+    std::string tape;
+    while (tape.size() < (8u << 20))
+        tape += line;
+    NivorInOut::InitialiseInOut();
+    NivorSound::SOUND = false;
+    NivorInOut::ShowErrorMessage = nullptr;
+    NivorInOut::TapeText = tape;
+    std::int64_t codes = 0;
+    for (auto _ : state) {
+        NivorInOut::ResetInput();
+        int code = 0, status = 0;
+        while (true) {
+            NivorInOut::GetNivorChar(code, status);
+            if (status != 0)
+                break;
+            ++codes;
+        }
+        benchmark::DoNotOptimize(code);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(tape.size()));
+    state.counters["codes"] = static_cast<double>(codes) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_TapeReader)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,61 @@
+// The headless runner: loads a tape, starts the machine as Start does in fast mode and
+// obeys orders until the machine stops.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+namespace NivorRun {
+
+struct RunOptions {
+    int ios = 2;
+    bool caseSensitive = false;
+    bool literal = false;
+    std::uint64_t maxOrders = 100000000;  // 0: no limit
+    std::string dial;                      // digits dialled at successive stops
+    std::string stateFile;
+    bool trace = false;
+    std::string tapePath;
+};
+
+// How a run ended; the values are the runner's exit statuses.
+enum RunEnd {
+    StoppedOnStopOrder = 0,
+    StoppedOnNotAnOrder = 1,
+    IllegalTapeCharacter = 2,
+    EndOfTape = 3,
+    OrderLimitReached = 4,
+    BadUsage = 64,
+};
+
+struct RunResult {
+    RunEnd end = StoppedOnStopOrder;
+    std::uint64_t orders = 0;  // orders obeyed, the initial orders' own included
+};
+
+// Parses the command line; false with a message in error on bad usage.
+bool ParseArguments(int argc, const char *const *argv, RunOptions &options, std::string &error);
+std::string Usage();
+
+// Reads a tape file as a tape window loads it: a line ends at LF, CR or CRLF, bytes as
+// they stand; the lines are joined by LF. False with the reason in error.
+bool ReadTapeFile(const std::string &path, std::string &text, std::string &error);
+// The same line-end rule applied to text in memory.
+std::string JoinTapeLines(const std::string &bytes);
+
+// Runs the tape text on a fresh machine. Messages of the reader and the closing line go
+// to messages; the trace, when asked for, to trace.
+RunResult RunTape(const std::string &tapeText, const RunOptions &options, std::ostream &messages,
+                  std::ostream &trace);
+
+// The paper's text with a final LF.
+std::string PaperText();
+// The machine's state after a run, as one JSON object.
+std::string StateJson(std::uint64_t orders);
+// One order written as letter, address and F or D, e.g. "A 70 F".
+std::string OrderText(std::int32_t word);
+// CLOCK as hh:mm:ss.ssss of simulated time.
+std::string SimulatedTime(std::int32_t clock);
+
+} // namespace NivorRun

@@ -1,0 +1,228 @@
+#include "NivorInOut.h"
+#include "NivorRun.h"
+#include "NivorSim.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace {
+
+std::string Fixture(const std::string &name) { return std::string(NIVOR_FIXTURES) + "/" + name; }
+
+std::string LoadFixture(const std::string &name) {
+    std::string text, error;
+    EXPECT_TRUE(NivorRun::ReadTapeFile(Fixture(name), text, error)) << error;
+    return text;
+}
+
+struct WholeRun {
+    const char *tape;
+    int ios;
+    const char *dial;
+    const char *paper;
+    NivorRun::RunEnd end;
+    const char *message;  // the first message line on standard error
+};
+
+void PrintTo(const WholeRun &run, std::ostream *os) { *os << run.tape << " dial " << run.dial; }
+
+class WholeProgram : public testing::TestWithParam<WholeRun> {};
+
+TEST_P(WholeProgram, PrintsItsPaperAndStopsAsExpected) {
+    const WholeRun &run = GetParam();
+    NivorRun::RunOptions options;
+    options.ios = run.ios;
+    options.dial = run.dial;
+    std::ostringstream messages, trace;
+    NivorRun::RunResult result = NivorRun::RunTape(LoadFixture(run.tape), options, messages, trace);
+    EXPECT_EQ(result.end, run.end) << messages.str();
+    EXPECT_EQ(NivorRun::PaperText(), run.paper);
+    std::string firstLine = messages.str().substr(0, messages.str().find("nivor-run:"));
+    EXPECT_EQ(firstLine, run.message);
+    EXPECT_FALSE(NivorSim::RUNNING);
+    EXPECT_TRUE(NivorSim::HALTED);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tapes, WholeProgram,
+    testing::Values(
+        WholeRun{"hi42.txt", 2, "", "HI42\n", NivorRun::StoppedOnStopOrder, ""},
+        WholeRun{"squares.txt", 2, "", "1\n4\n9\n16\n25\n36\n49\n64\n81\n\n",
+                 NivorRun::StoppedOnStopOrder, ""},
+        WholeRun{"nivor-io1.txt", 1, "", "NIVOR\n", NivorRun::StoppedOnStopOrder, ""},
+        WholeRun{"dial.txt", 2, "3190", "319\n", NivorRun::StoppedOnStopOrder, ""},
+        WholeRun{"illegal.txt", 2, "", "\n", NivorRun::IllegalTapeCharacter,
+                 "Illegal character on line number 3\n\r[\"%\" ASCII value 37]\n"},
+        WholeRun{"unfinished.txt", 2, "", "\n", NivorRun::EndOfTape,
+                 "End of input tape encountered\n"},
+        WholeRun{"empty-program.txt", 2, "", "\n", NivorRun::StoppedOnNotAnOrder, ""}));
+
+TEST(Runner, SquaresLeavesTheMachineAsItsLastOrdersMadeIt) {
+    NivorRun::RunOptions options;
+    std::ostringstream messages, trace;
+    NivorRun::RunResult result =
+        NivorRun::RunTape(LoadFixture("squares.txt"), options, messages, trace);
+    ASSERT_EQ(result.end, NivorRun::StoppedOnStopOrder);
+    using namespace NivorSim;
+    EXPECT_EQ(SCRPREV, 64 + 36);
+    EXPECT_EQ(SCR, 64 + 37);
+    EXPECT_EQ(STORE[64 + 39], 9);   // n
+    EXPECT_EQ(STORE[64 + 40], 81);  // its square
+    EXPECT_EQ(ACC[0], 0);           // n - 9
+    EXPECT_TRUE(RESET_ENABLED);
+    EXPECT_EQ(LASTCH, 24);  // the last character was a line feed
+    // Every order takes its time: the loading tick, and 15 or 1515 or 215 units each.
+    EXPECT_GT(CLOCK, 1000 + static_cast<std::int32_t>(result.orders) * 15);
+}
+
+TEST(Runner, OrderLimitStopsAnEndlessProgram) {
+    NivorRun::RunOptions options;
+    options.maxOrders = 5000;
+    std::ostringstream messages, trace;
+    NivorRun::RunResult result =
+        NivorRun::RunTape(LoadFixture("endless.txt"), options, messages, trace);
+    EXPECT_EQ(result.end, NivorRun::OrderLimitReached);
+    EXPECT_EQ(result.orders, 5000u);
+    EXPECT_TRUE(NivorSim::RUNNING);
+}
+
+TEST(Runner, CaseSensitiveTapeRefusesLowerCase) {
+    NivorRun::RunOptions options;
+    std::ostringstream messages, trace;
+    std::string tape = "t64k gk o7@ o8@ o9@ o10@ o11@ o12@ zf *f hf if #f rf wf ezpf";
+    EXPECT_EQ(NivorRun::RunTape(tape, options, messages, trace).end,
+              NivorRun::StoppedOnStopOrder);
+    EXPECT_EQ(NivorRun::PaperText(), "HI42\n");
+    options.caseSensitive = true;
+    EXPECT_EQ(NivorRun::RunTape(tape, options, messages, trace).end,
+              NivorRun::IllegalTapeCharacter);
+}
+
+TEST(Runner, LiteralModeShowsTheCodesInGroupsOfFour) {
+    NivorRun::RunOptions options;
+    options.literal = true;
+    std::ostringstream messages, trace;
+    NivorRun::RunTape(LoadFixture("hi42.txt"), options, messages, trace);
+    EXPECT_EQ(NivorRun::PaperText(), "*HI#\nRW\n");
+}
+
+TEST(Runner, TraceWritesOneLinePerOrder) {
+    NivorRun::RunOptions options;
+    options.trace = true;
+    std::ostringstream messages, trace;
+    NivorRun::RunResult result = NivorRun::RunTape(LoadFixture("hi42.txt"), options, messages, trace);
+    std::string lines = trace.str();
+    EXPECT_EQ(static_cast<std::uint64_t>(std::count(lines.begin(), lines.end(), '\n')),
+              result.orders);
+    EXPECT_EQ(lines.substr(0, lines.find('\n')), "   0 T 0 F     acc 00000 00000 00000 00000");
+    EXPECT_NE(lines.find("  70 Z 0 F"), std::string::npos);
+}
+
+TEST(Runner, TapeLinesEndAtLfCrOrCrlf) {
+    EXPECT_EQ(NivorRun::JoinTapeLines("A\r\nB\rC\nD\n\r"), "A\nB\nC\nD\n\n");
+    EXPECT_EQ(NivorRun::JoinTapeLines(std::string("\0\xff\r", 3)), std::string("\0\xff\n", 3));
+}
+
+TEST(Runner, OrdersAndTimesAreWrittenReadably) {
+    EXPECT_EQ(NivorRun::OrderText(0x1C002), "A 1 F");
+    EXPECT_EQ(NivorRun::OrderText(0x04001), "R 0 D");
+    EXPECT_EQ(NivorRun::OrderText(131071), "V 1023 D");
+    EXPECT_EQ(NivorRun::SimulatedTime(0), "00:00:00.0000");
+    EXPECT_EQ(NivorRun::SimulatedTime(36000000 + 1234567), "01:02:03.4567");
+}
+
+struct UsageCase {
+    std::vector<const char *> args;
+    bool ok;
+};
+
+TEST(Runner, CommandLineIsCheckedBeforeAnythingRuns) {
+    const std::vector<UsageCase> cases = {
+        {{"--io", "1", "--dial", "0123", "--max-orders", "0", "t.txt"}, true},
+        {{"--case-sensitive", "--literal", "--trace", "--state", "s.json", "t.txt"}, true},
+        {{}, false},
+        {{"--io", "4", "t.txt"}, false},
+        {{"--io"}, false},
+        {{"--max-orders", "ten", "t.txt"}, false},
+        {{"--dial", "1a", "t.txt"}, false},
+        {{"--colour", "t.txt"}, false},
+        {{"a.txt", "b.txt"}, false},
+    };
+    for (const UsageCase &c : cases) {
+        std::vector<const char *> argv = {"nivor-run"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        NivorRun::RunOptions options;
+        std::string error;
+        EXPECT_EQ(NivorRun::ParseArguments(static_cast<int>(argv.size()), argv.data(), options,
+                                           error),
+                  c.ok)
+            << (c.args.empty() ? "(none)" : c.args[0]) << ": " << error;
+        EXPECT_EQ(error.empty(), c.ok);
+    }
+}
+
+// The built program, run as a user runs it.
+struct Outcome {
+    int status;
+    std::string out;
+};
+
+Outcome RunProgram(const std::string &arguments) {
+    std::string command = std::string(NIVOR_RUN) + " " + arguments + " 2>/dev/null";
+    Outcome outcome{-1, ""};
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return outcome;
+    std::array<char, 4096> buffer;
+    std::size_t got;
+    while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        outcome.out.append(buffer.data(), got);
+    int status = pclose(pipe);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+TEST(RunnerProgram, ExitStatusSaysHowTheRunEnded) {
+    const std::vector<std::pair<std::string, int>> cases = {
+        {Fixture("hi42.txt"), 0},
+        {Fixture("empty-program.txt"), 1},
+        {Fixture("illegal.txt"), 2},
+        {Fixture("unfinished.txt"), 3},
+        {"--max-orders 100 " + Fixture("endless.txt"), 4},
+        {Fixture("no-such-tape.txt"), 64},
+        {std::string(NIVOR_FIXTURES), 64},
+        {"--io 9 " + Fixture("hi42.txt"), 64},
+    };
+    for (const auto &[arguments, status] : cases)
+        EXPECT_EQ(RunProgram(arguments).status, status) << arguments;
+    EXPECT_EQ(RunProgram(Fixture("hi42.txt")).out, "HI42\n");
+}
+
+TEST(RunnerProgram, StateFileHoldsTheWholeMachine) {
+    std::string path = testing::TempDir() + "nivor-state.json";
+    ASSERT_EQ(RunProgram("--state " + path + " " + Fixture("squares.txt")).status, 0);
+    std::ifstream file(path);
+    std::stringstream json;
+    json << file.rdbuf();
+    std::string text = json.str();
+    std::size_t at = 0;
+    for (const char *key : {"\"store\":[", "\"acc\":[", "\"mpr\":[", "\"mpd\":[", "\"scr\":101,",
+                            "\"scrprev\":100,", "\"order\":53248,", "\"lastch\":24,", "\"clock\":",
+                            "\"halted\":true,", "\"running\":false,", "\"reset_enabled\":true,",
+                            "\"orders\":"}) {
+        std::size_t found = text.find(key, at);
+        ASSERT_NE(found, std::string::npos) << key;
+        at = found;
+    }
+    std::string store = text.substr(9, text.find(']') - 9);
+    EXPECT_EQ(std::count(store.begin(), store.end(), ','), 1023);
+    std::remove(path.c_str());
+}
+
+} // namespace
