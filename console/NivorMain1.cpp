@@ -80,6 +80,9 @@ const std::map<int, int> LT_INDEX_POINTS = {{83, 8}, {100, 10}, {133, 13}, {150,
 
 TNivorForm1::TNivorForm1(QWidget *parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Nivor"));
+    // Dialog-like: a title and a close box (which the window refuses), no resizing.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setAcceptDrops(true);
 
     // Created bottom to top: the picture, the hover areas (outer under inner), then the

@@ -42,12 +42,14 @@ void TeleprinterView::LineChanged(int line) {
     QTextCursor cursor(document()->findBlockByNumber(line));
     cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     cursor.insertText(QString::fromStdU32String(paper_->Line(line)));
+    ModifiedChanged();
 }
 
 void TeleprinterView::LineAppended() {
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertBlock();
+    ModifiedChanged();
 }
 
 void TeleprinterView::Cleared() {

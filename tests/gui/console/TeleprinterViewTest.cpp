@@ -41,6 +41,12 @@ TEST_F(TeleprinterViewTest, ShowsWhatTheTeleprinterPrints) {
     NivorInOut::DiscardOutput();
     EXPECT_EQ(ViewText(), "");
     EXPECT_FALSE(view->document()->isModified());
+
+    // Editing the view's document does not mark it: only the paper's mark counts.
+    Paper.ReplaceAtCaret(U'A');
+    Paper.AppendLine();
+    EXPECT_EQ(ViewText(), "A\n");
+    EXPECT_FALSE(view->document()->isModified());
 }
 
 TEST_F(TeleprinterViewTest, ChangeTouchesOnlyTheChangedLine) {
