@@ -45,6 +45,11 @@ struct AddCase {
     int32_t expected[4];
 };
 
+// Names the case in the test's name.
+std::ostream &operator<<(std::ostream &out, const AddCase &c) {
+    return out << CaseName(c.what);
+}
+
 class AddCases : public MachineTest, public ::testing::WithParamInterface<AddCase> {};
 
 TEST_P(AddCases, GiveTheWrappedSum) {
@@ -96,6 +101,11 @@ struct ShiftCase {
     int places;
     bool right;
 };
+
+// Names the case in the test's name.
+std::ostream &operator<<(std::ostream &out, const ShiftCase &c) {
+    return out << CaseName(c.order);
+}
 
 class ShiftOrders : public MachineTest, public ::testing::WithParamInterface<ShiftCase> {};
 
@@ -196,6 +206,11 @@ struct ProductCase {
     int32_t multiplicand;
     int32_t limb0Change; // added to limb 0 by V, the other limbs staying 0
 };
+
+// Names the case in the test's name.
+std::ostream &operator<<(std::ostream &out, const ProductCase &c) {
+    return out << CaseName(c.what);
+}
 
 class Products : public MachineTest, public ::testing::WithParamInterface<ProductCase> {};
 

@@ -1,4 +1,5 @@
 // The three sets of initial orders.
+#include "MachineFixture.h"
 #include "NivorIOs.h"
 #include "NivorSim.h"
 
@@ -20,6 +21,11 @@ struct SetCase {
     int ios;
     const char *orders; // each word as an order, the numbers of set 3 as "#" + decimal
 };
+
+// Names the case in the test's name.
+std::ostream &operator<<(std::ostream &out, const SetCase &c) {
+    return out << CaseName(std::string("set ") + std::to_string(c.ios));
+}
 
 class InitialOrderSets : public ::testing::TestWithParam<SetCase> {};
 

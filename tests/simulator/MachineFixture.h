@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <string>
 #include <vector>
 
@@ -67,3 +69,12 @@ class MachineTest : public ::testing::Test {
     std::vector<int> pauses;
     int menuUpdates = 0;
 };
+
+// A case's description as a test name: letters, digits and underscores.
+inline std::string CaseName(const std::string &description) {
+    std::string name = description;
+    for (char &ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+}

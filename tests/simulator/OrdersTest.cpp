@@ -18,6 +18,11 @@ struct CodeCase {
     Outcome outcome;
 };
 
+// Names the case in the test's name.
+std::ostream &operator<<(std::ostream &out, const CodeCase &c) {
+    return out << CaseName(std::string("code_") + std::to_string(c.code));
+}
+
 class EveryCode : public MachineTest, public ::testing::WithParamInterface<CodeCase> {};
 
 TEST_P(EveryCode, TakesItsTimeAndLeavesTheRunFlags) {
@@ -111,6 +116,11 @@ struct JumpCase {
     int code;
     bool jumps;
 };
+
+// Names the case in the test's name.
+std::ostream &operator<<(std::ostream &out, const JumpCase &c) {
+    return out << CaseName(std::string(c.code == 3 ? "E_" : "G_") + std::to_string(c.acc0));
+}
 
 class Jumps : public MachineTest, public ::testing::WithParamInterface<JumpCase> {};
 
@@ -253,6 +263,11 @@ struct InputFailure {
     bool resetEnabled;
 };
 
+// Names the case in the test's name.
+std::ostream &operator<<(std::ostream &out, const InputFailure &c) {
+    return out << CaseName(*c.tape ? "illegal character" : "end of tape");
+}
+
 class InputFailures : public MachineTest, public ::testing::WithParamInterface<InputFailure> {};
 
 TEST_P(InputFailures, LeaveTheInputOrderToBeObeyedAgain) {
@@ -319,6 +334,11 @@ struct ClockCase {
     int32_t after;
     bool zeroized;
 };
+
+// Names the case in the test's name.
+std::ostream &operator<<(std::ostream &out, const ClockCase &c) {
+    return out << CaseName(std::to_string(c.before) + " code " + std::to_string(c.code));
+}
 
 class ClockCases : public MachineTest, public ::testing::WithParamInterface<ClockCase> {};
 

@@ -15,6 +15,11 @@ struct ProgramCase {
     int32_t lastCharacter;
 };
 
+// Names the case in the test's name.
+std::ostream &operator<<(std::ostream &out, const ProgramCase &c) {
+    return out << CaseName(c.what);
+}
+
 class Programs : public MachineTest, public ::testing::WithParamInterface<ProgramCase> {};
 
 TEST_P(Programs, RunFromTapeToTheStop) {

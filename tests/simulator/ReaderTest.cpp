@@ -34,6 +34,11 @@ struct TapeCase {
     std::string message;   // the message of that failure
 };
 
+// Names the case in the test's name.
+std::ostream &operator<<(std::ostream &out, const TapeCase &c) {
+    return out << CaseName(c.what);
+}
+
 class Tapes : public ReaderTest, public ::testing::WithParamInterface<TapeCase> {};
 
 TEST_P(Tapes, ReadAsCodes) {

@@ -20,6 +20,11 @@ struct SwitchCase {
     bool needsStopBell;
 };
 
+// Names the case in the test's name.
+std::ostream &operator<<(std::ostream &out, const SwitchCase &c) {
+    return out << CaseName(std::string("type ") + std::to_string(static_cast<int>(c.type)));
+}
+
 class Switches : public MachineTest, public ::testing::WithParamInterface<SwitchCase> {};
 
 TEST_P(Switches, DecideWhatIsHeardAndHowLongItHolds) {

@@ -24,6 +24,11 @@ struct PrintCase {
     int caretX, caretY;
 };
 
+// Names the case in the test's name.
+std::ostream &operator<<(std::ostream &out, const PrintCase &c) {
+    return out << CaseName(c.what);
+}
+
 class Printing : public MachineTest, public ::testing::WithParamInterface<PrintCase> {};
 
 TEST_P(Printing, PutsThePaperInShape) {
@@ -106,6 +111,11 @@ struct SoundCase {
     bool figureShift;
     const char *file; // empty: no sound
 };
+
+// Names the case in the test's name.
+std::ostream &operator<<(std::ostream &out, const SoundCase &c) {
+    return out << CaseName(std::to_string(c.code) + (c.figureShift ? " figures" : " letters"));
+}
 
 class TeleprinterSounds : public MachineTest, public ::testing::WithParamInterface<SoundCase> {};
 
