@@ -35,7 +35,7 @@ namespace {
 constexpr int32_t ADDRESS_MASK = STORE_SIZE - 1;
 constexpr int32_t CARRY_BIT = 0x40000;
 
-// Durations in CLOCK units, by function code.
+// Durations in CLOCK units, by function code: I 215, O 1515, N and V 60, all else 15.
 constexpr int32_t DURATIONS[32] = {15, 15, 15, 15, 15, 15, 15, 15, 215, 1515, 15,
                                    15, 15, 15, 15, 15, 15, 15, 15, 15,  15,   15,
                                    60, 15, 15, 15, 15, 15, 15, 15, 15,  60};
@@ -159,6 +159,10 @@ void ClearRegs() {
     SCR = 0;
     SCRPREV = 0;
     ORDER = 0;
+    // The decoded fields go with ORDER, so that they still describe the same word.
+    FUNCSHUN = 0;
+    ADDRESS = 0;
+    LENTH = 0;
     LASTCH = 0;
     for (int k = 0; k < 4; ++k)
         ACC[k] = 0;

@@ -76,6 +76,7 @@ TEST_F(OrdersTest, StateAfterInitialisingIsEmpty) {
     for (int32_t &cell : STORE)
         cell = 0x3FFFF;
     ACC[2] = MPR[1] = MPD[0] = SCR = SCRPREV = ORDER = LASTCH = 9;
+    FUNCSHUN = ADDRESS = LENTH = 1;
     RUNNING = true;
     InitialiseSimulator();
     EXPECT_TRUE(std::all_of(std::begin(STORE), std::end(STORE), [](int32_t c) { return c == 0; }));
