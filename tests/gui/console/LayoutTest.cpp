@@ -215,4 +215,20 @@ TEST_F(ConsoleTest, HintsEnableTheHoverAreas) {
     NivorForm->SetHints(false);
 }
 
+TEST_F(ConsoleTest, HoverAreasAreTransparentWithTheirCursors) {
+    for (QWidget *area : {NivorForm1->hsLT, NivorForm1->hsOrder, NivorForm1->hsMPR,
+                          NivorForm1->hsMPD, NivorForm1->hsACC})
+        EXPECT_EQ(area->cursor().shape(), Qt::UpArrowCursor);
+    EXPECT_EQ(NivorForm1->hsSCR->cursor().shape(), Qt::ArrowCursor);
+    // Nothing of a hover area shows on the grabbed console.
+    NivorForm1->hsLTouter->hide();
+    NivorForm1->hsREGSouter->hide();
+    NivorForm1->hsACC->hide();
+    const QImage without = NivorForm1->grab().toImage();
+    NivorForm1->hsLTouter->show();
+    NivorForm1->hsREGSouter->show();
+    NivorForm1->hsACC->show();
+    EXPECT_EQ(NivorForm1->grab().toImage(), without);
+}
+
 } // namespace
