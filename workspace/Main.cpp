@@ -179,7 +179,8 @@ TfmMain::~TfmMain() {
     NivorInOut::UpdateMenus = nullptr;
     ::OpenDroppedFiles = nullptr;
     // The tape windows go with the main window; the front tape with them.
-    for (QObject *child : children())
+    const QObjectList owned = children();
+    for (QObject *child : owned)
         if (auto *tape = dynamic_cast<TfmEdit *>(child))
             delete tape;
     fmMain = nullptr;

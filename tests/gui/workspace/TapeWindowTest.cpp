@@ -1,0 +1,261 @@
+// Tape windows: making, opening, saving, closing, inserting, searching, the file format.
+#include "WorkspaceFixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+
+TEST_F(Workspace, UntitledNumbering) {
+    TfmEdit *first = fmMain->miFileNewClick();
+    EXPECT_EQ(first->Caption(), "Untitled 1");
+    EXPECT_EQ(first->Hint(), "@Untitled 1.txt");
+    EXPECT_EQ(OutputLabel(), "Output From: Untitled 1");
+    EXPECT_EQ(first->geometry().size(), QSize(320, 355));
+    EXPECT_EQ(first->pos(), QPoint(10, 200));
+    EXPECT_FALSE(first->EditMemo->Modified());
+
+    Open(WriteFile("orbit.txt", "PQ\n"));
+    TfmEdit *third = fmMain->miFileNewClick();
+    EXPECT_EQ(third->Caption(), "Untitled 3") << "Open took number 2 and kept it";
+    EXPECT_EQ(fmEditFront, third);
+}
+
+TEST_F(Workspace, CaptionsAndHintsFromFileNames) {
+    struct Case {
+        const char *file;
+        bool readOnly;
+        const char *caption;
+        const char *label;
+    };
+    const Case cases[] = {
+        {"orbit.txt", false, "orbit", "Output From: orbit"},
+        {"a.b.txt", false, "a.b", "Output From: a.b"},
+        {"data.text", false, "data", "Output From: data"},
+        {"plain", false, "plain", "Output From: plain"},
+        {"locked.txt", true, "locked [readonly]", "Output From: locked"},
+    };
+    for (const Case &c : cases) {
+        const QString path = WriteFile(c.file, "T\n");
+        if (c.readOnly)
+            readOnly << path;
+        TfmEdit *window = Open(path);
+        EXPECT_EQ(window->Caption(), c.caption);
+        EXPECT_EQ(window->Hint(), path);
+        EXPECT_EQ(OutputLabel(), c.label);
+        EXPECT_EQ(Text(window), "T");
+        EXPECT_FALSE(window->EditMemo->Modified());
+        EXPECT_FALSE(window->EditMemo->CanUndo()) << "loading is not an edit";
+        EXPECT_EQ(TfmMain::RecentCaption(fmMain->Recent->actions().first()), path);
+    }
+
+    // Save As names the tape after the chosen file, less its last four characters.
+    const QString saved = folder.filePath("data.text");
+    savePaths << saved;
+    TfmEdit *window = Open(WriteFile("saveme.txt", "T\n"));
+    fmMain->miFileSaveAsClick();
+    EXPECT_EQ(proposals.last(), folder.filePath("saveme.txt"));
+    EXPECT_EQ(window->Caption(), "data.");
+    EXPECT_EQ(window->Hint(), saved);
+}
+
+TEST_F(Workspace, OpeningAnOpenFileRaisesItsWindow) {
+    const QString path = WriteFile("orbit.txt", "PQ\n");
+    TfmEdit *window = Open(path);
+    fmMain->miFileNewClick();
+    const int recent = fmMain->RECENT_ITEM_COUNT;
+    const int untitled = UntitledCount;
+    EXPECT_EQ(Open(path), fmEditFront);
+    EXPECT_EQ(UntitledCount, untitled) << "no second window";
+    EXPECT_EQ(fmMain->RECENT_ITEM_COUNT, recent);
+    EXPECT_GE(fmMain->WindowPresent(path), 0);
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(Workspace, CloseQueryAnswers) {
+    // An untouched window closes without a question.
+    TfmEdit *untouched = fmMain->miFileNewClick();
+    EXPECT_TRUE(untouched->close());
+    EXPECT_TRUE(questions.isEmpty());
+
+    struct Case {
+        QMessageBox::StandardButton answer;
+        const char *saveAs; // the Save As dialog's answer; empty for a cancel
+        bool closes;
+    };
+    const Case cases[] = {
+        {QMessageBox::Cancel, "", false},
+        {QMessageBox::No, "", true},
+        {QMessageBox::Yes, "", false},
+        {QMessageBox::Yes, "kept.txt", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answer);
+        questions.clear();
+        TfmEdit *window = fmMain->miFileNewClick();
+        const QString caption = window->Caption();
+        Type(window, QStringLiteral("PQ"));
+        answers << c.answer;
+        if (*c.saveAs)
+            savePaths << folder.filePath(c.saveAs);
+        fmMain->miFileCloseClick();
+        EXPECT_EQ(questions, QStringList{"Save changes to " + caption + "?"});
+        EXPECT_EQ(window->isVisible(), !c.closes);
+        if (c.closes) {
+            EXPECT_EQ(window->Caption(), "disabled");
+            EXPECT_EQ(window->Hint(), "disabled");
+            EXPECT_FALSE(window->EditMemo->Modified());
+            EXPECT_EQ(OutputLabel(), NO_PROGRAM);
+        } else {
+            EXPECT_EQ(window->Caption(), caption);
+            EXPECT_EQ(Text(window), "PQ");
+            window->EditMemo->SetModified(false);
+            window->close();
+        }
+    }
+    EXPECT_EQ(ReadFile(folder.filePath("kept.txt")), "PQ\n");
+}
+
+TEST_F(Workspace, ClosingTheFrontTapeBringsTheNextForward) {
+    TfmEdit *first = Open(WriteFile("first.txt", "P\n"));
+    QApplication::setActiveWindow(first);
+    TfmEdit *second = fmMain->miFileNewClick();
+    QApplication::setActiveWindow(second);
+    second->close();
+    EXPECT_EQ(OutputLabel(), "Output From: first");
+    QApplication::setActiveWindow(first);
+    EXPECT_EQ(fmEditFront, first);
+}
+
+TEST_F(Workspace, SaveOfAReadOnlyFileKeepsTheChanges) {
+    const QString path = WriteFile("locked.txt", "PQ\n");
+    readOnly << path;
+    TfmEdit *window = Open(path);
+    Type(window, QStringLiteral("W"));
+    fmMain->miFileSaveClick();
+    EXPECT_EQ(errors, QStringList{"This is a read only file. Use Save As to save with a new name "
+                                  "or in a different location."});
+    EXPECT_EQ(ReadFile(path), "PQ\n");
+    EXPECT_TRUE(window->EditMemo->Modified());
+    EXPECT_TRUE(fmMain->miFileSave->isEnabled());
+}
+
+TEST_F(Workspace, SaveWritesTheLinesAndClearsTheMark) {
+    const QString path = WriteFile("tape.txt", "PQ\r\nWE\rRT\nYU");
+    TfmEdit *window = Open(path);
+    EXPECT_EQ(Text(window), "PQ\nWE\nRT\nYU") << "LF, CR and CRLF all end a line";
+    Type(window, QStringLiteral("I"));
+    fmMain->miFileSaveClick();
+    EXPECT_EQ(ReadFile(path), "IPQ\nWE\nRT\nYU\n");
+    EXPECT_FALSE(window->EditMemo->Modified());
+    EXPECT_FALSE(fmMain->sbSave->isEnabled());
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(Workspace, FilesThatCannotBeReadOrWritten) {
+    // Open: the message names the file, and no window is left behind.
+    const QString missing = folder.filePath("missing.txt");
+    EXPECT_EQ(Open(missing), nullptr);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith("Cannot read file " + missing + ": "))
+        << errors[0].toStdString();
+    EXPECT_EQ(UntitledCount, 1);
+    EXPECT_EQ(fmMain->RECENT_ITEM_COUNT, 0);
+
+    // Insert: the tape stays as it was.
+    TfmEdit *window = fmMain->miFileNewClick();
+    Type(window, QStringLiteral("PQ"));
+    openPaths << folder.path(); // a folder, not a file
+    fmMain->miFileInsertClick();
+    EXPECT_EQ(errors.size(), 2);
+    EXPECT_EQ(Text(window), "PQ");
+
+    // Save As: caption, binding and modified mark stay.
+    const QString unwritable = folder.filePath("no such folder/tape.txt");
+    savePaths << unwritable;
+    fmMain->miFileSaveAsClick();
+    ASSERT_EQ(errors.size(), 3);
+    EXPECT_TRUE(errors[2].startsWith("Cannot write file " + unwritable + ": "));
+    EXPECT_EQ(window->Caption(), "Untitled 1");
+    EXPECT_EQ(window->Hint(), "@Untitled 1.txt");
+    EXPECT_TRUE(window->EditMemo->Modified());
+
+    // And the close query keeps a window whose save failed.
+    answers << QMessageBox::Yes;
+    savePaths << unwritable;
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(Text(window), "PQ");
+}
+
+TEST_F(Workspace, InsertIsOneUndoableEdit) {
+    TfmEdit *window = Open(WriteFile("tape.txt", "AB\n"));
+    QTextCursor caret = window->EditMemo->textCursor();
+    caret.setPosition(1);
+    window->EditMemo->setTextCursor(caret);
+    openPaths << WriteFile("routine.txt", "PQ\r\nWE\n");
+    fmMain->miFileInsertClick();
+    EXPECT_EQ(Text(window), "APQ\nWEB");
+    EXPECT_TRUE(window->EditMemo->Modified());
+    EXPECT_EQ(window->Caption(), "tape");
+    fmMain->miEditUndoClick();
+    EXPECT_EQ(Text(window), "AB");
+}
+
+TEST_F(Workspace, SearchInOrderWithoutWrapping) {
+    fmMain->Edit1->setText(QStringLiteral("one"));
+    fmMain->sbDownClick();
+    EXPECT_EQ(Beeps(), 1) << "no tape window";
+
+    TfmEdit *window = fmMain->miFileNewClick();
+    Type(window, QStringLiteral("one two\nONE three One"));
+    QTextCursor caret = window->EditMemo->textCursor();
+    caret.setPosition(2); // inside the first "one"
+    window->EditMemo->setTextCursor(caret);
+
+    const auto selection = [window] {
+        const QTextCursor c = window->EditMemo->textCursor();
+        return std::make_pair(c.selectionStart(), c.selectionEnd());
+    };
+    using Span = std::pair<int, int>;
+    fmMain->sbDownClick();
+    EXPECT_EQ(selection(), Span(8, 11));
+    fmMain->sbDownClick();
+    EXPECT_EQ(selection(), Span(18, 21));
+    fmMain->sbDownClick();
+    EXPECT_EQ(Beeps(), 2) << "no wrap at the end";
+    EXPECT_EQ(selection(), Span(18, 21));
+
+    fmMain->sbUpClick();
+    EXPECT_EQ(selection(), Span(8, 11));
+    fmMain->sbUpClick();
+    EXPECT_EQ(selection(), Span(0, 3));
+    fmMain->sbUpClick();
+    EXPECT_EQ(Beeps(), 3) << "no wrap at the beginning";
+
+    fmMain->Edit1->clear();
+    fmMain->sbUpClick();
+    EXPECT_EQ(Beeps(), 4) << "empty search text";
+}
+
+TEST_F(Workspace, PopupMenuRunsTheEditCommands) {
+    TfmEdit *window = fmMain->miFileNewClick();
+    Type(window, QStringLiteral("PQ"));
+    window->piSelectAll->trigger();
+    window->piDelete->trigger();
+    EXPECT_EQ(Text(window), "");
+    window->piUndo->trigger();
+    EXPECT_EQ(Text(window), "PQ");
+    window->piRedo->trigger();
+    EXPECT_EQ(Text(window), "");
+}
+
+TEST_F(Workspace, DroppedFilesOpenInTapeWindows) {
+    const QString path = WriteFile("orbit.txt", "PQ\n");
+    ASSERT_TRUE(OpenDroppedFiles);
+    OpenDroppedFiles({path, folder.filePath("missing.txt")});
+    EXPECT_EQ(fmEditFront->Caption(), "orbit");
+    EXPECT_EQ(fmEditFront->Hint(), path);
+    EXPECT_EQ(OutputLabel(), "Output From: orbit");
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(UntitledCount, 2);
+}

@@ -1,0 +1,18 @@
+// The workspace tests share one console, made as the program makes it, on an offscreen
+// screen; each test makes a main window of its own.
+#include "console/NivorMain1.h"
+#include "settings/NivorAbout.h"
+#include "settings/NivorOptions.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    CreateConsole();
+    fmNivorAbout = new TfmNivorAbout;
+    fmNivorOptions = new TfmNivorOptions;
+    return RUN_ALL_TESTS();
+}
