@@ -381,17 +381,20 @@ void TfmMain::LayOut() {
     constexpr int HEIGHT = 70;
     const int menuHeight = menuBar()->isNativeMenuBar() ? 0 : menuBar()->sizeHint().height();
     setFixedHeight(HEIGHT + menuHeight);
-    Panel1->setGeometry(0, 0, 520, 24);
-    Panel2->setGeometry(0, 0, 520, 24);
-    NivorPanel->setGeometry(0, 24, 520, 24);
     int left = 10;
     cmboIOs->setGeometry(left, 1, 125, 22);
-    left += 125 + 10;
+    left += 125 + 8;
     for (QCheckBox *check : {cbStopBell, cbRealTime, cbSound, cbHints, cbShortTanks}) {
         const int width = check->sizeHint().width();
         check->setGeometry(left, 1, width, 22);
-        left += width + 8;
+        left += width + 6;
     }
+    // The option strip's captions take what this system's font needs: the toolbar
+    // panel widens with them, so that the tabs never cover "Short Tanks".
+    const int width = qMax(520, left + 4);
+    Panel1->setGeometry(0, 0, width, 24);
+    Panel2->setGeometry(0, 0, width, 24);
+    NivorPanel->setGeometry(0, 24, width, 24);
     StatusBar->setGeometry(0, 48, Panel2->width(), HEIGHT - 48);
     PlaceTabs();
     stSRlib->hide();

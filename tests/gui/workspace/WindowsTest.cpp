@@ -111,15 +111,12 @@ TEST_F(Workspace, ClosingTheMainWindowAsksEveryTape) {
     QApplication::setActiveWindow(second);
 
     answers << QMessageBox::No << QMessageBox::Cancel;
-    bool CanClose = true;
-    fmMain->FormCloseQuery(CanClose);
-    EXPECT_FALSE(CanClose);
+    EXPECT_FALSE(fmMain->close());
     EXPECT_EQ(questions,
               (QStringList{"Save changes to Untitled 2?", "Save changes to Untitled 1?"}));
 
     questions.clear();
     answers << QMessageBox::No << QMessageBox::No;
-    fmMain->FormCloseQuery(CanClose);
-    EXPECT_TRUE(CanClose);
+    EXPECT_TRUE(fmMain->close());
     EXPECT_EQ(questions.size(), 2);
 }
