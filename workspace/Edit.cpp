@@ -19,7 +19,15 @@ int UntitledCount = 1;
 const QString NO_PROGRAM = QStringLiteral("Output From: No Program");
 
 namespace {
+
 const char *const HINT_PROPERTY = "hint";
+
+// Tape windows outlive the main window by a moment at program end.
+void UpdateMainMenus() {
+    if (fmMain)
+        fmMain->UpdateMenus();
+}
+
 } // namespace
 
 QString OutputLabel() {
@@ -105,7 +113,7 @@ TfmEdit::TfmEdit(QWidget *owner) : QWidget(owner, Qt::Window), EditMemo(new Tape
 
     connect(EditMemo, &QPlainTextEdit::textChanged, this, [this] { EditMemoChange(); });
     EditMemo->viewport()->installEventFilter(this);
-    fmMain->UpdateMenus();
+    UpdateMainMenus();
 }
 
 TfmEdit::~TfmEdit() {
@@ -130,7 +138,7 @@ void TfmEdit::SetHint(const QString &hint) {
 void TfmEdit::FormActivate() {
     fmEditFront = this;
     SetOutputLabel(QStringLiteral("Output From: ") + Caption());
-    fmMain->UpdateMenus();
+    UpdateMainMenus();
     EditMemo->SetGutterWidth(50);
 }
 
@@ -176,10 +184,10 @@ void TfmEdit::FormClose() {
 }
 
 void TfmEdit::EditMemoChange() {
-    fmMain->UpdateMenus();
+    UpdateMainMenus();
 }
 void TfmEdit::EditMemoClick() {
-    fmMain->UpdateMenus();
+    UpdateMainMenus();
 }
 
 bool TfmEdit::event(QEvent *event) {

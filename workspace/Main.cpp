@@ -176,6 +176,7 @@ TfmMain::TfmMain() {
 }
 
 TfmMain::~TfmMain() {
+    fmMain = nullptr;
     NivorInOut::UpdateMenus = nullptr;
     ::OpenDroppedFiles = nullptr;
     // The tape windows go with the main window; the front tape with them.
@@ -183,7 +184,6 @@ TfmMain::~TfmMain() {
     for (QObject *child : owned)
         if (auto *tape = dynamic_cast<TfmEdit *>(child))
             delete tape;
-    fmMain = nullptr;
 }
 
 void TfmMain::CreateMenus() {
