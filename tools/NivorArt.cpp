@@ -593,10 +593,10 @@ void glyphRedo(QPainter &p) {
     arrow(p, true);
 }
 
-void glyphTutorial(QPainter &p) {
-    // An open book with a mortarboard-free plain page and a bold "T".
+// A bound book with a plain page and one bold letter on it.
+void glyphBook(QPainter &p, const QColor &binding, const QString &letter) {
     p.setPen(QPen(kInk, 1));
-    p.setBrush(QColor(170, 60, 50));
+    p.setBrush(binding);
     p.drawRoundedRect(QRectF(2, 2, 14, 14.5), 1.5, 1.5);
     p.setBrush(kPaper);
     p.drawRect(QRectF(4, 3.5, 10.5, 11.5));
@@ -604,23 +604,13 @@ void glyphTutorial(QPainter &p) {
     f.setPixelSize(11);
     f.setBold(true);
     p.setFont(f);
-    p.setPen(QColor(170, 60, 50));
-    p.drawText(QRectF(4, 3, 10.5, 12), Qt::AlignCenter, QStringLiteral("T"));
+    p.setPen(binding);
+    p.drawText(QRectF(4, 3, 10.5, 12), Qt::AlignCenter, letter);
 }
 
-void glyphDocumentation(QPainter &p) {
-    p.setPen(QPen(kInk, 1));
-    p.setBrush(QColor(40, 80, 140));
-    p.drawRoundedRect(QRectF(2, 2, 14, 14.5), 1.5, 1.5);
-    p.setBrush(kPaper);
-    p.drawRect(QRectF(4, 3.5, 10.5, 11.5));
-    QFont f(QStringLiteral("DejaVu Serif"));
-    f.setPixelSize(11);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(QColor(40, 80, 140));
-    p.drawText(QRectF(4, 3, 10.5, 12), Qt::AlignCenter, QStringLiteral("?"));
-}
+void glyphTutorial(QPainter &p) { glyphBook(p, QColor(170, 60, 50), QStringLiteral("T")); }
+
+void glyphDocumentation(QPainter &p) { glyphBook(p, QColor(40, 80, 140), QStringLiteral("?")); }
 
 QImage drawGlyph(Glyph glyph) {
     QImage image(18, 18, QImage::Format_ARGB32);
