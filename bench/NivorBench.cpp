@@ -75,6 +75,8 @@ void BM_Multiplications(benchmark::State &state) {
             NivorSim::ExecuteOrder();
         multiplications += 8000;
     }
+    if (!NivorSim::RUNNING)
+        state.SkipWithError("the loop stopped");
     state.SetItemsProcessed(multiplications);
 }
 BENCHMARK(BM_Multiplications);

@@ -258,6 +258,8 @@ RunResult RunTape(const std::string &tapeText, const RunOptions &options, std::o
     int address = result.end == OrderLimitReached ? SCR : SCRPREV;
     messages << "nivor-run: " << EndText(result.end) << " at address " << address << " after "
              << result.orders << " orders; simulated time " << SimulatedTime(CLOCK) << '\n';
+    // The reader's messages went to the caller's stream, which need not outlive the run.
+    NivorInOut::ShowErrorMessage = nullptr;
     return result;
 }
 

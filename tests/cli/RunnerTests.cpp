@@ -28,6 +28,7 @@ struct WholeRun {
     const char *paper;
     NivorRun::RunEnd end;
     const char *message;  // the first message line on standard error
+    int stoppedAt;        // the address of the order that stopped the machine
 };
 
 void PrintTo(const WholeRun &run, std::ostream *os) { *os << run.tape << " dial " << run.dial; }
@@ -47,21 +48,23 @@ TEST_P(WholeProgram, PrintsItsPaperAndStopsAsExpected) {
     EXPECT_EQ(firstLine, run.message);
     EXPECT_FALSE(NivorSim::RUNNING);
     EXPECT_TRUE(NivorSim::HALTED);
+    EXPECT_EQ(NivorSim::SCRPREV, run.stoppedAt);
+    EXPECT_FALSE(NivorInOut::ShowErrorMessage) << "no hook is left writing to the stream";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Tapes, WholeProgram,
     testing::Values(
-        WholeRun{"hi42.txt", 2, "", "HI42\n", NivorRun::StoppedOnStopOrder, ""},
+        WholeRun{"hi42.txt", 2, "", "HI42\n", NivorRun::StoppedOnStopOrder, "", 70},
         WholeRun{"squares.txt", 2, "", "1\n4\n9\n16\n25\n36\n49\n64\n81\n\n",
-                 NivorRun::StoppedOnStopOrder, ""},
-        WholeRun{"nivor-io1.txt", 1, "", "NIVOR\n", NivorRun::StoppedOnStopOrder, ""},
-        WholeRun{"dial.txt", 2, "3190", "319\n", NivorRun::StoppedOnStopOrder, ""},
+                 NivorRun::StoppedOnStopOrder, "", 100},
+        WholeRun{"nivor-io1.txt", 1, "", "NIVOR\n", NivorRun::StoppedOnStopOrder, "", 38},
+        WholeRun{"dial.txt", 2, "3190", "319\n", NivorRun::StoppedOnStopOrder, "", 66},
         WholeRun{"illegal.txt", 2, "", "\n", NivorRun::IllegalTapeCharacter,
-                 "Illegal character on line number 3\n\r[\"%\" ASCII value 37]\n"},
+                 "Illegal character on line number 3\n\r[\"%\" ASCII value 37]\n", 34},
         WholeRun{"unfinished.txt", 2, "", "\n", NivorRun::EndOfTape,
-                 "End of input tape encountered\n"},
-        WholeRun{"empty-program.txt", 2, "", "\n", NivorRun::StoppedOnNotAnOrder, ""}));
+                 "End of input tape encountered\n", 34},
+        WholeRun{"empty-program.txt", 2, "", "\n", NivorRun::StoppedOnNotAnOrder, "", 64}));
 
 TEST(Runner, SquaresLeavesTheMachineAsItsLastOrdersMadeIt) {
     NivorRun::RunOptions options;
