@@ -54,10 +54,10 @@ void RunOrders(benchmark::State &state, int ordersInLoop) {
 // A mixed program without multiplications: adds, subtractions, collation, shifts,
 // transfers, rounding and jumps.
 void BM_OrdinaryOrders(benchmark::State &state) {
-    std::vector<int> loop = {Order('A', 100),      Order('S', 101, true), Order('H', 102),
-                             Order('C', 101),      Order('U', 150),       Order('R', 0, true),
-                             Order('A', 100, true), Order('L', 8),        Order('Y', 0),
-                             Order('X', 0),        Order('G', ORIGIN + 11),        Order('U', 152, true)};
+    std::vector<int> loop = {Order('A', 100),       Order('S', 101, true),   Order('H', 102),
+                             Order('C', 101),       Order('U', 150),         Order('R', 0, true),
+                             Order('A', 100, true), Order('L', 8),           Order('Y', 0),
+                             Order('X', 0),         Order('G', ORIGIN + 11), Order('U', 152, true)};
     LoadLoop(loop);
     RunOrders(state, static_cast<int>(loop.size()) + 2);
 }

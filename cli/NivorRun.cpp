@@ -263,7 +263,9 @@ RunResult RunTape(const std::string &tapeText, const RunOptions &options, std::o
     return result;
 }
 
-std::string PaperText() { return NivorInOut::Paper.Text() + "\n"; }
+std::string PaperText() {
+    return NivorInOut::Paper.Text() + "\n";
+}
 
 std::string OrderText(std::int32_t word) {
     std::ostringstream text;

@@ -12,8 +12,8 @@ struct RunOptions {
     int ios = 2;
     bool caseSensitive = false;
     bool literal = false;
-    std::uint64_t maxOrders = 100000000;  // 0: no limit
-    std::string dial;                      // digits dialled at successive stops
+    std::uint64_t maxOrders = 100000000; // 0: no limit
+    std::string dial;                    // digits dialled at successive stops
     std::string stateFile;
     bool trace = false;
     std::string tapePath;
@@ -31,7 +31,7 @@ enum RunEnd {
 
 struct RunResult {
     RunEnd end = StoppedOnStopOrder;
-    std::uint64_t orders = 0;  // orders obeyed, the initial orders' own included
+    std::uint64_t orders = 0; // orders obeyed, the initial orders' own included
 };
 
 // Parses the command line; false with a message in error on bad usage.

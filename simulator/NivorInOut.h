@@ -8,27 +8,27 @@
 
 namespace NivorInOut {
 
-extern char PrintTable[64];   // letter shift at c, figure shift at 32 + c
-extern char TapeTable[64];    // a tape character's code is its position AND 31
-extern char LetterTable[32];  // literal output
+extern char PrintTable[64];  // letter shift at c, figure shift at 32 + c
+extern char TapeTable[64];   // a tape character's code is its position AND 31
+extern char LetterTable[32]; // literal output
 
 // The reader.
-extern std::string TapeText;  // the text of the console's input memo, lines joined by LF
-extern int TapePos;           // from 1
-extern int TapeLine;          // line ends read so far
-extern bool IGNORE_CASE;      // true at start
+extern std::string TapeText; // the text of the console's input memo, lines joined by LF
+extern int TapePos;          // from 1
+extern int TapeLine;         // line ends read so far
+extern bool IGNORE_CASE;     // true at start
 
 // The teleprinter.
-extern int ShiftOffset;  // 0 letter shift, 32 figure shift
+extern int ShiftOffset; // 0 letter shift, 32 figure shift
 extern int PrintColumn;
-extern int LiteralGroup;  // 1 to 4
+extern int LiteralGroup; // 1 to 4
 extern bool LITERAL_OUTPUT;
-extern TeleprinterPaper Paper;  // what the console shows in memoNivorOutput
+extern TeleprinterPaper Paper; // what the console shows in memoNivorOutput
 
 void InitialiseInOut();
 void ResetInput();
-void NextTapeChar(int &ch, int &status);     // status 0, or -2 at the end
-void GetNivorChar(int &code, int &status);   // status 0, -1 illegal character, -2 end
+void NextTapeChar(int &ch, int &status);   // status 0, or -2 at the end
+void GetNivorChar(int &code, int &status); // status 0, -1 illegal character, -2 end
 void PutNivorChar(int code);
 void DiscardOutput();
 

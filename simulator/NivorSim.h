@@ -7,17 +7,17 @@
 namespace NivorSim {
 
 constexpr int STORE_SIZE = 1024;
-constexpr int32_t SHORT_MASK = 0x1FFFF;    // 17 bits: a short word, limb 0
-constexpr int32_t LIMB_MASK = 0x3FFFF;     // 18 bits: limbs 1 to 3, a store cell
-constexpr int32_t SIGN_BIT = 0x10000;      // bit 16 of limb 0
-constexpr int32_t SANDWICH_BIT = 0x20000;  // bit 17 of a store cell
-constexpr int32_t DAY = 864000000;         // 24 hours in CLOCK units of 0.1 ms
+constexpr int32_t SHORT_MASK = 0x1FFFF;   // 17 bits: a short word, limb 0
+constexpr int32_t LIMB_MASK = 0x3FFFF;    // 18 bits: limbs 1 to 3, a store cell
+constexpr int32_t SIGN_BIT = 0x10000;     // bit 16 of limb 0
+constexpr int32_t SANDWICH_BIT = 0x20000; // bit 17 of a store cell
+constexpr int32_t DAY = 864000000;        // 24 hours in CLOCK units of 0.1 ms
 
 // The order letters, indexed by function code; the same five-hole code as the tape.
-extern const char ORDER_LETTERS[33];  // "PQWERTYUIOJ#SZK*.F@D!HNM&LXGABCV"
+extern const char ORDER_LETTERS[33]; // "PQWERTYUIOJ#SZK*.F@D!HNM&LXGABCV"
 
-extern int32_t STORE[STORE_SIZE];  // 18-bit cells: short word and sandwich bit
-extern int32_t ACC[4];             // limb 0: 17 bits (sign at 0x10000); limbs 1-3: 18 bits
+extern int32_t STORE[STORE_SIZE]; // 18-bit cells: short word and sandwich bit
+extern int32_t ACC[4];            // limb 0: 17 bits (sign at 0x10000); limbs 1-3: 18 bits
 extern int32_t MPR[2];
 extern int32_t MPD[2];
 extern int32_t ORDER;
@@ -27,7 +27,7 @@ extern int32_t FUNCSHUN;
 extern int32_t ADDRESS;
 extern int32_t LENTH;
 extern int32_t LASTCH;
-extern int32_t CLOCK;  // tenths of a millisecond
+extern int32_t CLOCK; // tenths of a millisecond
 extern bool HALTED;
 extern bool RUNNING;
 extern bool RESET_ENABLED;
@@ -57,7 +57,7 @@ int OrderDuration(int f);
 // hook is not called (ZeroizeClock then only sets CLOCK to 0).
 extern std::function<void(int state)> SetStopLight;
 extern std::function<void()> ZeroizeClock;
-extern std::function<void()> OnClearStore;  // the monitor forgets what its tube shows
-extern std::function<void()> OnClearRegs;   // the monitor forgets what its strips show
+extern std::function<void()> OnClearStore; // the monitor forgets what its tube shows
+extern std::function<void()> OnClearRegs;  // the monitor forgets what its strips show
 
 } // namespace NivorSim

@@ -9,10 +9,10 @@ namespace NivorSound {
 
 enum soundType { beeep, dial, prnt, space, LF, CR, spare, bell, tick, teleprinterBell };
 
-extern bool SOUND;              // true at start
-extern bool TELEPRINTER_SOUND;  // false at start
-extern bool STOP_BELL;          // false at start
-extern std::string RESOURCES;   // the resources folder; sound files are in its "Sounds"
+extern bool SOUND;             // true at start
+extern bool TELEPRINTER_SOUND; // false at start
+extern bool STOP_BELL;         // false at start
+extern std::string RESOURCES;  // the resources folder; sound files are in its "Sounds"
 
 // The file of a sound, such as "/Sounds/Beep.wav"; empty for spare and tick.
 std::string SoundFile(soundType type);
@@ -25,6 +25,6 @@ void PlayNivorSound(soundType type);
 // the calling thread. Tests replace them to see what would be played and for how long.
 extern std::function<void(const std::vector<std::string> &argv)> StartProcess;
 extern std::function<void(int milliseconds)> Pause;
-void StartDetachedProcess(const std::vector<std::string> &argv);  // the default StartProcess
+void StartDetachedProcess(const std::vector<std::string> &argv); // the default StartProcess
 
 } // namespace NivorSound

@@ -12,9 +12,9 @@ class TeleprinterPaper {
     class Listener {
       public:
         virtual ~Listener() = default;
-        virtual void LineChanged(int line) = 0;  // the text of an existing line changed
-        virtual void LineAppended() = 0;         // a new empty line at the end
-        virtual void Cleared() = 0;              // all text gone: one empty line
+        virtual void LineChanged(int line) = 0; // the text of an existing line changed
+        virtual void LineAppended() = 0;        // a new empty line at the end
+        virtual void Cleared() = 0;             // all text gone: one empty line
         virtual void PrintPositionMoved() = 0;
         virtual void ScrollBarsChanged() = 0;
         virtual void ModifiedChanged() = 0;
@@ -24,14 +24,14 @@ class TeleprinterPaper {
 
     void SetListener(Listener *listener) { listener_ = listener; }
 
-    int LineCount() const { return static_cast<int>(lines_.size()); }  // at least 1
+    int LineCount() const { return static_cast<int>(lines_.size()); } // at least 1
     const std::u32string &Line(int index) const { return lines_[index]; }
     std::string LineUtf8(int index) const;
-    std::string Text() const;  // UTF-8, lines joined by LF, no final LF
+    std::string Text() const; // UTF-8, lines joined by LF, no final LF
 
-    int CaretX() const { return caretX_; }  // column, from 1
-    int CaretY() const { return caretY_; }  // line, from 1
-    void SetCaret(int x, int y);            // y is kept within the paper
+    int CaretX() const { return caretX_; } // column, from 1
+    int CaretY() const { return caretY_; } // line, from 1
+    void SetCaret(int x, int y);           // y is kept within the paper
 
     // ch replaces the character at the print position, or is added beyond the end of
     // the line with blanks filling the gap. The position does not move.
@@ -40,12 +40,12 @@ class TeleprinterPaper {
     // filling any gap. The position does not move.
     void InsertAtCaret(char32_t ch);
     void AppendLine();
-    void Clear();  // one empty line, print position (1, 1)
+    void Clear(); // one empty line, print position (1, 1)
 
     bool Modified() const { return modified_; }
     void SetModified(bool modified);
 
-    bool BothScrollBars() const { return bothScrollBars_; }  // else vertical only
+    bool BothScrollBars() const { return bothScrollBars_; } // else vertical only
     void SetBothScrollBars(bool both);
 
   private:

@@ -13,7 +13,9 @@
 
 namespace {
 
-std::string Fixture(const std::string &name) { return std::string(NIVOR_FIXTURES) + "/" + name; }
+std::string Fixture(const std::string &name) {
+    return std::string(NIVOR_FIXTURES) + "/" + name;
+}
 
 std::string LoadFixture(const std::string &name) {
     std::string text, error;
@@ -27,11 +29,13 @@ struct WholeRun {
     const char *dial;
     const char *paper;
     NivorRun::RunEnd end;
-    const char *message;  // the first message line on standard error
-    int stoppedAt;        // the address of the order that stopped the machine
+    const char *message; // the first message line on standard error
+    int stoppedAt;       // the address of the order that stopped the machine
 };
 
-void PrintTo(const WholeRun &run, std::ostream *os) { *os << run.tape << " dial " << run.dial; }
+void PrintTo(const WholeRun &run, std::ostream *os) {
+    *os << run.tape << " dial " << run.dial;
+}
 
 class WholeProgram : public testing::TestWithParam<WholeRun> {};
 
@@ -75,11 +79,11 @@ TEST(Runner, SquaresLeavesTheMachineAsItsLastOrdersMadeIt) {
     using namespace NivorSim;
     EXPECT_EQ(SCRPREV, 64 + 36);
     EXPECT_EQ(SCR, 64 + 37);
-    EXPECT_EQ(STORE[64 + 39], 9);   // n
-    EXPECT_EQ(STORE[64 + 40], 81);  // its square
-    EXPECT_EQ(ACC[0], 0);           // n - 9
+    EXPECT_EQ(STORE[64 + 39], 9);  // n
+    EXPECT_EQ(STORE[64 + 40], 81); // its square
+    EXPECT_EQ(ACC[0], 0);          // n - 9
     EXPECT_TRUE(RESET_ENABLED);
-    EXPECT_EQ(LASTCH, 24);  // the last character was a line feed
+    EXPECT_EQ(LASTCH, 24); // the last character was a line feed
     // Every order takes its time: the loading tick, and 15 or 1515 or 215 units each.
     EXPECT_GT(CLOCK, 1000 + static_cast<std::int32_t>(result.orders) * 15);
 }
@@ -99,8 +103,7 @@ TEST(Runner, CaseSensitiveTapeRefusesLowerCase) {
     NivorRun::RunOptions options;
     std::ostringstream messages, trace;
     std::string tape = "t64k gk o7@ o8@ o9@ o10@ o11@ o12@ zf *f hf if #f rf wf ezpf";
-    EXPECT_EQ(NivorRun::RunTape(tape, options, messages, trace).end,
-              NivorRun::StoppedOnStopOrder);
+    EXPECT_EQ(NivorRun::RunTape(tape, options, messages, trace).end, NivorRun::StoppedOnStopOrder);
     EXPECT_EQ(NivorRun::PaperText(), "HI42\n");
     options.caseSensitive = true;
     EXPECT_EQ(NivorRun::RunTape(tape, options, messages, trace).end,
@@ -119,7 +122,8 @@ TEST(Runner, TraceWritesOneLinePerOrder) {
     NivorRun::RunOptions options;
     options.trace = true;
     std::ostringstream messages, trace;
-    NivorRun::RunResult result = NivorRun::RunTape(LoadFixture("hi42.txt"), options, messages, trace);
+    NivorRun::RunResult result =
+        NivorRun::RunTape(LoadFixture("hi42.txt"), options, messages, trace);
     std::string lines = trace.str();
     EXPECT_EQ(static_cast<std::uint64_t>(std::count(lines.begin(), lines.end(), '\n')),
               result.orders);
@@ -162,9 +166,9 @@ TEST(Runner, CommandLineIsCheckedBeforeAnythingRuns) {
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         NivorRun::RunOptions options;
         std::string error;
-        EXPECT_EQ(NivorRun::ParseArguments(static_cast<int>(argv.size()), argv.data(), options,
-                                           error),
-                  c.ok)
+        EXPECT_EQ(
+            NivorRun::ParseArguments(static_cast<int>(argv.size()), argv.data(), options, error),
+            c.ok)
             << (c.args.empty() ? "(none)" : c.args[0]) << ": " << error;
         EXPECT_EQ(error.empty(), c.ok);
     }
@@ -215,10 +219,10 @@ TEST(RunnerProgram, StateFileHoldsTheWholeMachine) {
     json << file.rdbuf();
     std::string text = json.str();
     std::size_t at = 0;
-    for (const char *key : {"\"store\":[", "\"acc\":[", "\"mpr\":[", "\"mpd\":[", "\"scr\":101,",
-                            "\"scrprev\":100,", "\"order\":53248,", "\"lastch\":24,", "\"clock\":",
-                            "\"halted\":true,", "\"running\":false,", "\"reset_enabled\":true,",
-                            "\"orders\":"}) {
+    for (const char *key :
+         {"\"store\":[", "\"acc\":[", "\"mpr\":[", "\"mpd\":[", "\"scr\":101,", "\"scrprev\":100,",
+          "\"order\":53248,", "\"lastch\":24,", "\"clock\":", "\"halted\":true,",
+          "\"running\":false,", "\"reset_enabled\":true,", "\"orders\":"}) {
         std::size_t found = text.find(key, at);
         ASSERT_NE(found, std::string::npos) << key;
         at = found;
