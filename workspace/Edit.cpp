@@ -108,10 +108,14 @@ TfmEdit::TfmEdit(QWidget *owner) : QWidget(owner, Qt::Window), EditMemo(new Tape
     piDelete = addItem(QStringLiteral("Delete"), &TfmMain::miEditDeleteClick);
     piSelectAll = addItem(QStringLiteral("Select All"), &TfmMain::miEditSelectAllClick);
     EditMemo->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(EditMemo, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { PopupMenu1->popup(EditMemo->mapToGlobal(at)); });
+    connect(EditMemo, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        UpdateMainMenus();
+        PopupMenu1->popup(EditMemo->mapToGlobal(at));
+    });
 
     connect(EditMemo, &QPlainTextEdit::textChanged, this, [this] { EditMemoChange(); });
+    // A selection made with the keys enables Cut, Copy and Delete as a click would.
+    connect(EditMemo, &QPlainTextEdit::selectionChanged, this, [this] { EditMemoClick(); });
     EditMemo->viewport()->installEventFilter(this);
     UpdateMainMenus();
 }
@@ -176,11 +180,17 @@ void TfmEdit::FormClose() {
         if (IsTapeHint(WindowHint(window))) {
             window->raise();
             window->activateWindow();
+            // The label names it now: so must the front tape, also where the system
+            // refuses to activate it, or Start would read the closed tape.
+            if (auto *tape = dynamic_cast<TfmEdit *>(window))
+                fmEditFront = tape;
             SetOutputLabel(QStringLiteral("Output From: ") + window->windowTitle());
+            UpdateMainMenus();
             return;
         }
     }
     SetOutputLabel(NO_PROGRAM);
+    UpdateMainMenus(); // the tape commands go off at once
 }
 
 void TfmEdit::EditMemoChange() {

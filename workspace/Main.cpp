@@ -90,11 +90,13 @@ const QString OUTPUT_FROM = QStringLiteral("Output From: ");
 const QString TEXT_FILTER = QStringLiteral("Text Files (*.txt);;All Files (*)");
 
 #ifdef __APPLE__
-// Qt's Ctrl is the Command key there; the console's commands keep the Control key.
+// Qt's Ctrl is the Command key there; the console's commands and Exit keep the Control key.
 constexpr auto CONSOLE_KEY = Qt::META | Qt::SHIFT;
+constexpr auto EXIT_KEY = Qt::META | Qt::Key_Q;
 const QKeySequence REDO_KEY(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
 #else
 constexpr auto CONSOLE_KEY = Qt::CTRL | Qt::SHIFT;
+constexpr auto EXIT_KEY = Qt::CTRL | Qt::Key_Q;
 // Ctrl+Shift+Z is Stop here.
 const QKeySequence REDO_KEY(Qt::CTRL | Qt::Key_Y);
 #endif
@@ -171,7 +173,10 @@ TfmMain::TfmMain() {
         const QMimeData *data = QGuiApplication::clipboard()->mimeData();
         ClipboardHasText = data && data->hasText();
     };
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, readClipboard);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this, readClipboard] {
+        readClipboard();
+        UpdateMenus(); // Paste and its twins follow the clipboard
+    });
     readClipboard();
 }
 
@@ -204,7 +209,7 @@ void TfmMain::CreateMenus() {
     miFileClose = add(miFile, QStringLiteral("Close"), [this] { miFileCloseClick(); });
     miFilePrint = add(miFile, QStringLiteral("Print..."), [this] { miFilePrintClick(); });
     miFileExit = add(miFile, QStringLiteral("Exit"), [this] { miFileExitClick(); });
-    miFileExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    miFileExit->setShortcut(QKeySequence(EXIT_KEY));
 
     miEdit = bar->addMenu(QStringLiteral("Edit"));
     miEditUndo = add(miEdit, QStringLiteral("Undo"), [this] { miEditUndoClick(); });
@@ -292,6 +297,10 @@ void TfmMain::CreateMenus() {
     };
     for (QAction *menu : bar->actions())
         everywhere(menu->menu());
+
+    // What a menu shows is refreshed as it opens, not only on the console's next tick.
+    for (QMenu *menu : {miFile, miEdit, miNivor})
+        connect(menu, &QMenu::aboutToShow, this, [this] { UpdateMenus(); });
 }
 
 void TfmMain::CreateToolbar() {
@@ -426,7 +435,7 @@ void TfmMain::FormShow() {
     LayOut();
     DetectPlatform();
     AssignCommandShortcuts();
-    miFileExit->setVisible(false);
+    HideExit();
     WorkOutLocations();
     ReadPrefs();
 
@@ -476,6 +485,13 @@ void TfmMain::AssignCommandShortcuts() {
     command(miEditCopy, Qt::Key_C);
     command(miEditPaste, Qt::Key_V);
     command(miEditSelectAll, Qt::Key_A);
+}
+
+// Exit leaves the File menu but keeps its key: Qt disables the keys of hidden items, and
+// without a window manager the key is the only way to end the program.
+void TfmMain::HideExit() {
+    miFile->removeAction(miFileExit);
+    addAction(miFileExit);
 }
 
 void TfmMain::WorkOutLocations() {

@@ -49,6 +49,7 @@ class TfmMain : public QMainWindow {
     void LayOut();
     void DetectPlatform();
     void AssignCommandShortcuts();
+    void HideExit();
     void WorkOutLocations();
     void ReadPrefs();
 

@@ -77,7 +77,7 @@ TEST_F(Workspace, UpdateMenusFollowsTheFrontTape) {
     typed.insert({"Save", "Undo"});
     EXPECT_EQ(Enabled(tape), typed);
 
-    fmMain->miEditSelectAllClick();
+    tape->EditMemo->selectAll(); // as the editor's own keys select, with no click
     Names selected = typed;
     selected.insert({"Cut", "Copy", "Delete"});
     EXPECT_EQ(Enabled(tape), selected);
@@ -88,11 +88,11 @@ TEST_F(Workspace, UpdateMenusFollowsTheFrontTape) {
         << "undone back to the text as loaded";
 
     QGuiApplication::clipboard()->clear();
+    EXPECT_FALSE(fmMain->miEditPaste->isEnabled()) << "Paste follows the clipboard";
     answers << QMessageBox::No;
     fmMain->miFileCloseClick();
-    fmMain->UpdateMenus();
     EXPECT_EQ(OutputLabel(), NO_PROGRAM);
-    EXPECT_EQ(Enabled(nullptr), Names{}) << "closing the last tape";
+    EXPECT_EQ(Enabled(nullptr), Names{}) << "closing the last tape turns them off at once";
 }
 
 TEST_F(Workspace, UpdateMenusMirrorsTheSettings) {
@@ -144,6 +144,8 @@ TEST_F(Workspace, OptionStripChangesTheSettings) {
     EXPECT_FALSE(NivorSound::SOUND);
     fmMain->cmboIOs->setCurrentIndex(0);
     EXPECT_EQ(NivorSettings::IOS, 1);
+    emit fmMain->miNivor->aboutToShow();
+    EXPECT_TRUE(fmMain->miNivorIO1->isChecked()) << "the menu is refreshed as it opens";
     fmMain->miNivorIO2->trigger();
     EXPECT_EQ(NivorSettings::IOS, 2);
     EXPECT_EQ(fmMain->cmboIOs->currentIndex(), 1);
@@ -178,11 +180,12 @@ TEST_F(Workspace, TeleprinterCommands) {
 
 TEST_F(Workspace, NoKeySequenceIsBoundTwice) {
     fmMain->AssignCommandShortcuts();
+    fmMain->HideExit();               // as start-up does: Exit leaves the menu, its key stays
     std::map<QString, QString> bound; // key sequence -> item
-    std::function<void(QMenu *)> collect = [&](QMenu *menu) {
-        for (QAction *item : menu->actions()) {
+    std::function<void(const QList<QAction *> &)> collect = [&](const QList<QAction *> &items) {
+        for (QAction *item : items) {
             if (item->menu())
-                collect(item->menu());
+                collect(item->menu()->actions());
             for (const QKeySequence &key : item->shortcuts()) {
                 const QString text = key.toString();
                 EXPECT_TRUE(bound.emplace(text, item->text()).second)
@@ -190,12 +193,13 @@ TEST_F(Workspace, NoKeySequenceIsBoundTwice) {
                     << item->text().toStdString();
                 EXPECT_EQ(item->shortcutContext(), Qt::ApplicationShortcut)
                     << item->text().toStdString();
+                EXPECT_TRUE(item->isVisible()) << "Qt ignores the keys of hidden items";
             }
         }
     };
-    for (QAction *menu : fmMain->menuBar()->actions())
-        collect(menu->menu());
-    collect(fmMain->miService);
+    collect(fmMain->menuBar()->actions());
+    collect(fmMain->miService->actions());
+    collect(fmMain->actions());
 
     const std::map<QString, QString> expected = {{"Ctrl+N", "New"},
                                                  {"Ctrl+O", "Open..."},
@@ -280,7 +284,7 @@ TEST_F(Workspace, StartUpInOrder) {
               QStringList{"Cannot find directory \"Nivor Tapes\"" + Main::NIVOR_TAPES_DIR});
     EXPECT_TRUE(NivorForm1->isVisible());
     EXPECT_FALSE(NivorForm->FIRSTTIMETHRU) << "the machine was initialised";
-    EXPECT_FALSE(fmMain->miFileExit->isVisible());
+    EXPECT_FALSE(fmMain->miFile->actions().contains(fmMain->miFileExit)) << "Exit hidden";
     EXPECT_EQ(fmMain->cmboIOs->currentIndex(), 0);
     EXPECT_EQ(fmMain->height() - fmMain->centralWidget()->y(), 70);
     EXPECT_EQ(fmMain->StatusBar->width(), fmMain->Panel2->width());

@@ -123,8 +123,8 @@ TEST_F(Workspace, ClosingTheFrontTapeBringsTheNextForward) {
     QApplication::setActiveWindow(second);
     second->close();
     EXPECT_EQ(OutputLabel(), "Output From: first");
-    QApplication::setActiveWindow(first);
-    EXPECT_EQ(fmEditFront, first);
+    EXPECT_EQ(fmEditFront, first) << "the commands act on the tape the label names";
+    EXPECT_TRUE(fmMain->miFileClose->isEnabled());
 }
 
 TEST_F(Workspace, SaveOfAReadOnlyFileKeepsTheChanges) {
