@@ -1016,5 +1016,6 @@ void TfmMain::closeEvent(QCloseEvent *event) {
     }
     FormClose();
     event->accept();
-    QCoreApplication::quit();
+    // exit, not quit: quit asks every window again, and the console always refuses.
+    QCoreApplication::exit(0);
 }

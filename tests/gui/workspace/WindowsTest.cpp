@@ -2,6 +2,7 @@
 #include "WorkspaceFixture.h"
 
 #include <QMenu>
+#include <QTimer>
 
 namespace {
 
@@ -119,4 +120,15 @@ TEST_F(Workspace, ClosingTheMainWindowAsksEveryTape) {
     answers << QMessageBox::No << QMessageBox::No;
     EXPECT_TRUE(fmMain->close());
     EXPECT_EQ(questions.size(), 2);
+}
+
+TEST_F(Workspace, ClosingTheMainWindowEndsTheProgram) {
+    NivorForm1->show(); // the console refuses to close; it must not keep the program running
+    QTimer::singleShot(0, fmMain, [] { fmMain->close(); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(3000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    NivorForm1->hide();
 }
