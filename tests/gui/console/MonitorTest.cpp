@@ -3,6 +3,8 @@
 #include "NivorSim.h"
 #include "console/NivorDisply.h"
 
+#include <array>
+
 namespace {
 
 using namespace NivorDisply;
@@ -14,14 +16,22 @@ QRgb Pixel(int x, int y) {
     return NivorForm1->tabulaRasa.pixel(x, y);
 }
 
-// A 1 lights the whole cell; a 0 only its core (the point, and its left neighbour at
-// 150 and 200 percent). (dx, dy) is a cell pixel outside every core.
+// A 1 lights the whole cell; a 0 only its core: the point, and its left neighbour at
+// 150 and 200 percent.
 struct CellCase {
-    int sf, dx, dy;
-    bool wideCore;
+    int sf, cellPixels, corePixels;
 };
 
 class CellTest : public ConsoleTest, public ::testing::WithParamInterface<CellCase> {};
+
+// Lime pixels within the 5 x 5 square a cell may cover around (x, y).
+int LitAround(int x, int y) {
+    int lit = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            lit += Pixel(x + dx, y + dy) == LIME;
+    return lit;
+}
 
 TEST_P(CellTest, TubeWordShowsItsBits) {
     const CellCase c = GetParam();
@@ -30,26 +40,71 @@ TEST_P(CellTest, TubeWordShowsItsBits) {
     NivorSim::ClearStore();
     ZeroizeDisplay();
     const int x = TUBE_X, y = TUBE_Y;
+    EXPECT_EQ(LitAround(x, y), c.corePixels);
     EXPECT_EQ(Pixel(x, y), LIME);
-    EXPECT_EQ(Pixel(x - 1, y), c.wideCore ? LIME : BLACK);
-    EXPECT_EQ(Pixel(x + c.dx, y + c.dy), BLACK);
 
     NivorSim::STORE[0] = 1 | NivorSim::SANDWICH_BIT; // bit 0 and the 18th cell from the right
     MonitorStore();
-    EXPECT_EQ(Pixel(x + c.dx, y + c.dy), LIME);
-    EXPECT_EQ(Pixel(x - 17 * DOT_PITCH + c.dx, y + c.dy), LIME);
-    EXPECT_EQ(Pixel(x - DOT_PITCH + c.dx, y + c.dy), BLACK);
+    EXPECT_EQ(LitAround(x, y), c.cellPixels);
+    EXPECT_EQ(LitAround(x - 17 * DOT_PITCH, y), c.cellPixels);
+    EXPECT_EQ(LitAround(x - DOT_PITCH, y), c.corePixels);
 
     NivorSim::ClearStore();
     MonitorStore();
-    EXPECT_EQ(Pixel(x + c.dx, y + c.dy), BLACK);
-    EXPECT_EQ(Pixel(x, y), LIME);
+    EXPECT_EQ(LitAround(x, y), c.corePixels);
+    EXPECT_EQ(LitAround(x - 17 * DOT_PITCH, y), c.corePixels);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, CellTest,
-                         ::testing::Values(CellCase{83, 0, -1, false}, CellCase{100, -2, 0, false},
-                                           CellCase{133, 1, -1, false}, CellCase{150, 2, 1, true},
-                                           CellCase{200, -2, -1, true}));
+                         ::testing::Values(CellCase{83, 5, 1}, CellCase{100, 12, 1},
+                                           CellCase{133, 12, 1}, CellCase{150, 21, 2},
+                                           CellCase{200, 21, 2}));
+
+TEST_F(ConsoleTest, GeometryFollowsTheSize) {
+    // SF, then DOT_PITCH, ROW_PITCH, TUBE_X, TUBE_Y, LIMB_WIDTH, SCR_X, SCR_Y, ORDER_X, ORDER_Y,
+    // MPR_Y, MPD_Y, ACC_X, ACC_Y, CLOCK_X, CLOCK_Y, FACE_RADIUS, MINUTE_HAND, SECOND_HAND and
+    // the radius of the hour marks.
+    using Row = std::array<int, 20>;
+    // clang-format off
+    const Row cases[] = {
+        {83,  5,  9,  202, 183, 89,  60,  246, 185, 246, 266, 286, 364, 306, 460,  191, 20, 13, 19, 24},
+        {100, 6,  11, 244, 221, 108, 73,  297, 223, 297, 321, 345, 439, 369, 555,  231, 25, 16, 24, 30},
+        {133, 8,  14, 324, 293, 143, 97,  395, 296, 395, 426, 458, 583, 490, 738,  307, 33, 21, 31, 39},
+        {150, 9,  16, 366, 331, 162, 109, 445, 334, 445, 481, 517, 658, 553, 832,  346, 37, 24, 36, 45},
+        {200, 12, 22, 488, 442, 216, 146, 594, 446, 594, 642, 690, 878, 738, 1110, 462, 50, 32, 48, 60},
+    };
+    // clang-format on
+    for (const Row &expected : cases) {
+        NivorSettings::SF = expected[0];
+        SetDisplayParameters();
+        const Row got = {NivorSettings::SF,
+                         DOT_PITCH,
+                         ROW_PITCH,
+                         TUBE_X,
+                         TUBE_Y,
+                         LIMB_WIDTH,
+                         SCR_X,
+                         SCR_Y,
+                         ORDER_X,
+                         ORDER_Y,
+                         MPR_Y,
+                         MPD_Y,
+                         ACC_X,
+                         ACC_Y,
+                         CLOCK_X,
+                         CLOCK_Y,
+                         FACE_RADIUS,
+                         MINUTE_HAND,
+                         SECOND_HAND,
+                         HOUR_MARKS};
+        EXPECT_EQ(got, expected);
+        // The multiplier and the multiplicand start under the order tank.
+        EXPECT_EQ(MPR_X, ORDER_X);
+        EXPECT_EQ(MPD_X, ORDER_X);
+    }
+    NivorSettings::SF = 100;
+    SetDisplayParameters();
+}
 
 TEST_F(ConsoleTest, ShortTanksOffShowsZerosAndKeepsTheRegisters) {
     NivorSim::ACC[0] = 1;
