@@ -101,3 +101,10 @@ void TeleprinterView::paintEvent(QPaintEvent *event) {
     QPainter painter(viewport());
     painter.fillRect(CaretRect(), palette().color(QPalette::Text));
 }
+
+// A new console size keeps the print head in view, as printing does.
+void TeleprinterView::resizeEvent(QResizeEvent *event) {
+    QPlainTextEdit::resizeEvent(event);
+    if (paper_)
+        PrintPositionMoved();
+}

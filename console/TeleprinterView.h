@@ -27,6 +27,7 @@ class TeleprinterView : public QPlainTextEdit, public TeleprinterPaper::Listener
 
   protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
   private:
     TeleprinterPaper *paper_ = nullptr;

@@ -123,6 +123,18 @@ TEST_F(TeleprinterViewTest, CaretFollowsThePrintPositionBeyondTheLineEnd) {
     EXPECT_EQ(view->CaretRect().left(), start.left() + 5 * column);
 }
 
+TEST_F(TeleprinterViewTest, PrintHeadStaysInViewAtEverySize) {
+    for (int line = 0; line < 30; ++line) {
+        NivorInOut::PutNivorChar(Code('A'));
+        NivorInOut::PutNivorChar(18);
+        NivorInOut::PutNivorChar(24);
+    }
+    for (int sf : {100, 83, 200, 133}) {
+        ShowAt(sf);
+        EXPECT_TRUE(view->viewport()->rect().contains(view->CaretRect())) << sf;
+    }
+}
+
 TEST_F(TeleprinterViewTest, ScrollBarsAsThePaperSays) {
     EXPECT_EQ(view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(view->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
