@@ -189,6 +189,26 @@ TEST_F(ConsoleTest, ClockHandsPointUpAtZero) {
     EXPECT_EQ(Pixel(CLOCK_X + HOUR_MARKS + 2, CLOCK_Y), qRgb(255, 255, 255));
 }
 
+TEST_F(ConsoleTest, ClockHandsStepBySixDegrees) {
+    const QRgb RED = qRgb(255, 0, 0), WHITE = qRgb(255, 255, 255);
+    // At 59 seconds the second hand points at 264 degrees, reckoned with pi as 3.142: it
+    // ends 2 pixels left of the centre line, not 3.
+    NivorSim::CLOCK = 59 * 10000;
+    DrawClock();
+    EXPECT_EQ(Pixel(CLOCK_X - 2, CLOCK_Y - 23), RED);
+    EXPECT_NE(Pixel(CLOCK_X - 3, CLOCK_Y - 23), RED);
+    EXPECT_EQ(Pixel(CLOCK_X + 1, CLOCK_Y - 15), WHITE);
+    // A second later it points up again and the minute hand has moved on by 6 degrees.
+    NivorSim::CLOCK = 60 * 10000;
+    DrawClock();
+    EXPECT_EQ(Pixel(CLOCK_X, CLOCK_Y - 23), RED);
+    EXPECT_NE(Pixel(CLOCK_X - 2, CLOCK_Y - 23), RED);
+    EXPECT_EQ(Pixel(CLOCK_X + 3, CLOCK_Y - 15), WHITE);
+    EXPECT_NE(Pixel(CLOCK_X + 1, CLOCK_Y - 15), WHITE);
+    NivorSim::CLOCK = 0;
+    DrawClock();
+}
+
 } // namespace
 
 namespace {
