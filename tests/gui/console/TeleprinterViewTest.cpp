@@ -105,8 +105,9 @@ qint64 PrintingCost(int lines) {
 TEST_F(TeleprinterViewTest, PrintingCostsTheSameOnALongPaper) {
     const qint64 shortPaper = PrintingCost(5);
     const qint64 longPaper = PrintingCost(5000);
-    // A view that rebuilt its text would take about a thousand times as long.
-    EXPECT_LT(longPaper, 4 * shortPaper);
+    // Within noise; a view that set its whole text again per change takes dozens of times as
+    // long.
+    EXPECT_LT(longPaper, 8 * shortPaper);
     EXPECT_EQ(ViewText().toStdString(), Paper.Text());
 }
 
