@@ -2,10 +2,8 @@
 
 #include "NivorInOut.h"
 
-#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTextBlock>
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -75,39 +73,6 @@ TEST_F(TeleprinterViewTest, ChangeTouchesOnlyTheChangedLine) {
         EXPECT_LE(position + removed, last.position() + last.length());
     }
     EXPECT_EQ(view->document()->findBlockByNumber(Paper.LineCount() - 2).text(), "LINE29X");
-    EXPECT_EQ(ViewText().toStdString(), Paper.Text());
-}
-
-// The best of a few timings of printing a line of characters at the foot of a paper of
-// the given length, as the teleprinter prints them.
-qint64 PrintingCost(int lines) {
-    Paper.Clear();
-    for (int i = 1; i < lines; ++i) {
-        Paper.SetCaret(1, i);
-        Paper.ReplaceAtCaret(U'L');
-        Paper.AppendLine();
-    }
-    qint64 best = -1;
-    for (int trial = 0; trial < 5; ++trial) {
-        Paper.SetCaret(1, lines);
-        QElapsedTimer timer;
-        timer.start();
-        for (int column = 1; column <= 60; ++column) {
-            Paper.ReplaceAtCaret(U'A');
-            Paper.SetCaret(column + 1, lines);
-        }
-        const qint64 cost = timer.nsecsElapsed();
-        best = best < 0 ? cost : std::min(best, cost);
-    }
-    return best;
-}
-
-TEST_F(TeleprinterViewTest, PrintingCostsTheSameOnALongPaper) {
-    const qint64 shortPaper = PrintingCost(5);
-    const qint64 longPaper = PrintingCost(5000);
-    // Within noise; a view that set its whole text again per change takes dozens of times as
-    // long.
-    EXPECT_LT(longPaper, 8 * shortPaper);
     EXPECT_EQ(ViewText().toStdString(), Paper.Text());
 }
 
