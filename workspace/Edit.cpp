@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 TfmEdit *fmEditFront = nullptr;
@@ -114,6 +115,9 @@ TfmEdit::TfmEdit(QWidget *owner) : QWidget(owner, Qt::Window), EditMemo(new Tape
     });
 
     connect(EditMemo, &QPlainTextEdit::textChanged, this, [this] { EditMemoChange(); });
+    // Loading or saving clears the mark without changing the text: Save follows it.
+    connect(EditMemo->document(), &QTextDocument::modificationChanged, this,
+            [this] { EditMemoChange(); });
     // A selection made with the keys enables Cut, Copy and Delete as a click would.
     connect(EditMemo, &QPlainTextEdit::selectionChanged, this, [this] { EditMemoClick(); });
     EditMemo->viewport()->installEventFilter(this);

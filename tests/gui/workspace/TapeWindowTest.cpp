@@ -144,6 +144,7 @@ TEST_F(Workspace, SaveWritesTheLinesAndClearsTheMark) {
     const QString path = WriteFile("tape.txt", "PQ\r\nWE\rRT\nYU");
     TfmEdit *window = Open(path);
     EXPECT_EQ(Text(window), "PQ\nWE\nRT\nYU") << "LF, CR and CRLF all end a line";
+    EXPECT_FALSE(fmMain->sbSave->isEnabled()) << "a tape just opened has nothing to save";
     Type(window, QStringLiteral("I"));
     fmMain->miFileSaveClick();
     EXPECT_EQ(ReadFile(path), "IPQ\nWE\nRT\nYU\n");
