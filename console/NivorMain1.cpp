@@ -358,7 +358,9 @@ void CreateConsole() {
     NivorSim::OnClearStore = NivorDisply::ForgetStore;
     NivorSim::OnClearRegs = NivorDisply::ForgetRegs;
     NivorSim::ZeroizeClock = [] { NivorForm->ZeroizeClock(); };
+    // The reader's messages quote a tape byte as it stands, which need not be UTF-8 on
+    // its own: each byte shows as one character.
     NivorInOut::ShowErrorMessage = [](const std::string &message) {
-        NivorSeams::ShowErrorBox(NivorForm1, QString::fromStdString(message));
+        NivorSeams::ShowErrorBox(NivorForm1, QString::fromLatin1(message));
     };
 }

@@ -1,7 +1,9 @@
 #include "ConsoleFixture.h"
 
 #include "NivorInOut.h"
+#include "NivorSound.h"
 #include "console/NivorDisply.h"
+#include "settings/NivorSeams.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -195,6 +197,25 @@ TEST_F(ConsoleTest, InputMemoIsTheReadersTape) {
     EXPECT_EQ(NivorInOut::TapeText, "T64K\nP0F");
     NivorForm1->memoNivorInput->clear();
     EXPECT_EQ(NivorInOut::TapeText, "");
+}
+
+TEST_F(ConsoleTest, ReaderMessageShowsTheOffendingByteAsOneCharacter) {
+    QStringList shown;
+    const auto box = NivorSeams::ShowErrorBox;
+    NivorSeams::ShowErrorBox = [&shown](QWidget *, const QString &text) { shown << text; };
+    const bool sound = NivorSound::SOUND;
+    NivorSound::SOUND = false;
+    NivorInOut::TapeText = "\xA3";
+    NivorInOut::ResetInput();
+    int code = 0, status = 0;
+    NivorInOut::GetNivorChar(code, status);
+    NivorSeams::ShowErrorBox = box;
+    NivorSound::SOUND = sound;
+    NivorInOut::TapeText.clear();
+    EXPECT_EQ(status, -1);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0],
+              QStringLiteral("Illegal character on line number 1\n\r[\"\u00A3\" ASCII value 163]"));
 }
 
 TEST_F(ConsoleTest, HintsEnableTheHoverAreas) {
