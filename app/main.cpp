@@ -16,9 +16,10 @@ int main(int argc, char *argv[]) {
     application.setQuitOnLastWindowClosed(false);
 
     auto *main = new TfmMain;
-    CreateConsole();
+    CreateHiddenConsole();
     fmNivorAbout = new TfmNivorAbout;
     fmNivorOptions = new TfmNivorOptions;
+    CreateVisibleConsole();
     main->show();
     const int result = application.exec();
 

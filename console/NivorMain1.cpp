@@ -350,8 +350,14 @@ void TNivorForm1::dropEvent(QDropEvent *event) {
     }
 }
 
+void CreateHiddenConsole() { NivorForm = new TNivorForm; }
+
 void CreateConsole() {
-    NivorForm = new TNivorForm;
+    CreateHiddenConsole();
+    CreateVisibleConsole();
+}
+
+void CreateVisibleConsole() {
     NivorForm1 = new TNivorForm1;
     NivorForm1->memoNivorOutput->Attach(&NivorInOut::Paper);
     NivorSim::SetStopLight = NivorDisply::SetStopLight;

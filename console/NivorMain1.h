@@ -66,7 +66,11 @@ class TNivorForm1 : public QWidget {
 
 extern TNivorForm1 *NivorForm1;
 
-// Creates NivorForm, then NivorForm1, and connects the machine's hooks to them.
+// The program makes the hidden console first and the visible one last, with the dialogs
+// between them; the visible console connects the machine's hooks to itself.
+void CreateHiddenConsole();
+void CreateVisibleConsole();
+// Both at once, where nothing comes between them.
 void CreateConsole();
 
 // Files dropped on the console; the workspace opens each in a tape window.
