@@ -218,7 +218,10 @@ RunResult RunTape(const std::string &tapeText, const RunOptions &options, std::o
     OnClearStore = nullptr;
     OnClearRegs = nullptr;
 
-    InitialiseSimulator();
+    if (options.keepStore)
+        ClearRegs();
+    else
+        InitialiseSimulator();
     NivorInOut::InitialiseInOut();
     NivorInOut::DiscardOutput();
     CLOCK = 0;

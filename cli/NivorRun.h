@@ -16,6 +16,9 @@ struct RunOptions {
     std::string dial;                    // digits dialled at successive stops
     std::string stateFile;
     bool trace = false;
+    // Keep the store that the last run left, as Start does in the window: a post-mortem
+    // routine run this way reads what the program before it left behind.
+    bool keepStore = false;
     std::string tapePath;
 };
 

@@ -23,7 +23,7 @@ int32_t CLOCK;
 bool HALTED;
 bool RUNNING;
 bool RESET_ENABLED;
-int32_t ROUNDINGCONSTANT[4];
+int32_t ROUNDINGCONSTANT[4] = {0, 0, 0x20000, 0};
 
 std::function<void(int state)> SetStopLight;
 std::function<void()> ZeroizeClock;
