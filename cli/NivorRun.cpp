@@ -11,6 +11,7 @@
 #include <ostream>
 #include <sstream>
 #include <sys/stat.h>
+#include <vector>
 
 namespace NivorRun {
 
@@ -28,35 +29,30 @@ bool ParseCount(const std::string &text, std::uint64_t &value) {
     return true;
 }
 
-// The initial orders are placed and the machine started, as one tick of the loading
-// timer does in fast mode.
-void StartInFastMode(int ios) {
-    using namespace NivorSim;
-    NivorInOut::ResetInput();
-    ClearRegs();
-    int n = 0;
-    for (int word = NivorIOs::InitialOrder(ios, n); word != NivorIOs::END_MARKER;
-         word = NivorIOs::InitialOrder(ios, ++n))
-        STORE[n] = word;
-    SCR = 0;
-    RUNNING = true;
-    HALTED = false;
-    CLOCK += 1000;
+RunEnd EndOf(NivorSim::StopReason reason) {
+    using NivorSim::StopReason;
+    switch (reason) {
+    case StopReason::StopOrder:
+    case StopReason::StopButton:
+    case StopReason::None:
+        break;
+    case StopReason::NotAnOrder:
+        return StoppedOnNotAnOrder;
+    case StopReason::IllegalCharacter:
+        return IllegalTapeCharacter;
+    case StopReason::EndOfTape:
+        return EndOfTape;
+    case StopReason::OrderLimit:
+        return OrderLimitReached;
+    }
+    return StoppedOnStopOrder;
 }
 
-// The dial adds the digit at 2^-15 and sets the machine going again.
-void Dial(int digit) {
-    using namespace NivorSim;
-    ACC[0] = (ACC[0] + 2 * digit) & SHORT_MASK;
-    RUNNING = true;
-    HALTED = false;
-}
-
-RunEnd StopCause(bool inputFailed) {
-    using namespace NivorSim;
-    if (inputFailed)
-        return RESET_ENABLED ? EndOfTape : IllegalTapeCharacter;
-    return FUNCSHUN == 13 ? StoppedOnStopOrder : StoppedOnNotAnOrder;
+// A failed input order takes no time and is obeyed again when the machine goes on.
+bool InputFailed() {
+    using NivorSim::StopReason;
+    return NivorSim::STOP_REASON == StopReason::EndOfTape ||
+           NivorSim::STOP_REASON == StopReason::IllegalCharacter;
 }
 
 const char *EndText(RunEnd end) {
@@ -158,23 +154,10 @@ bool ParseArguments(int argc, const char *const *argv, RunOptions &options, std:
     return true;
 }
 
-std::string JoinTapeLines(const std::string &bytes) {
-    std::string text;
-    text.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        char c = bytes[i];
-        if (c == '\r') {
-            text += '\n';
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
-        } else {
-            text += c;
-        }
-    }
-    return text;
-}
-
-bool ReadTapeFile(const std::string &path, std::string &text, std::string &error) {
+bool ReadTapeFile(const std::string &path, std::string &text, std::string &error,
+                  std::size_t maxBytes) {
+    const std::string tooLarge =
+        "the tape is larger than " + std::to_string(maxBytes) + " bytes, the most the reader takes";
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) {
         error = std::strerror(errno);
@@ -184,43 +167,55 @@ bool ReadTapeFile(const std::string &path, std::string &text, std::string &error
         error = "it is a folder";
         return false;
     }
+    if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+        error = tooLarge;
+        return false;
+    }
     std::FILE *file = std::fopen(path.c_str(), "rb");
     if (!file) {
         error = std::strerror(errno);
         return false;
     }
+    // Devices and pipes tell no size: they are read up to the limit and no further.
     std::string bytes;
-    char buffer[1 << 16];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.append(buffer, got);
-    bool failed = std::ferror(file) != 0;
-    int readErrno = errno;
-    std::fclose(file);
-    if (failed) {
-        error = std::strerror(readErrno);
-        return false;
+    bool failed = false;
+    try {
+        std::vector<char> buffer(1 << 16);
+        std::size_t got;
+        while ((got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) {
+            if (bytes.size() + got > maxBytes) {
+                error = tooLarge;
+                failed = true;
+                break;
+            }
+            bytes.append(buffer.data(), got);
+        }
+        if (!failed && std::ferror(file)) {
+            error = std::strerror(errno);
+            failed = true;
+        }
+    } catch (const std::bad_alloc &) {
+        error = "there is not enough memory to hold it";
+        failed = true;
     }
-    text = JoinTapeLines(bytes);
+    std::fclose(file);
+    if (failed)
+        return false;
+    text = NivorInOut::TapeTextFromFile(bytes);
     return true;
 }
 
 RunResult RunTape(const std::string &tapeText, const RunOptions &options, std::ostream &messages,
                   std::ostream &trace) {
     using namespace NivorSim;
+    using NivorInOut::ResetInput;
     NivorSound::SOUND = false;
+    RemoveHooks();
     NivorInOut::ShowErrorMessage = [&messages](const std::string &message) {
         messages << message << '\n';
     };
-    NivorInOut::UpdateMenus = nullptr;
-    SetStopLight = nullptr;
-    ZeroizeClock = nullptr;
-    OnClearStore = nullptr;
-    OnClearRegs = nullptr;
 
-    if (options.keepStore)
-        ClearRegs();
-    else
+    if (!options.keepStore)
         InitialiseSimulator();
     NivorInOut::InitialiseInOut();
     NivorInOut::DiscardOutput();
@@ -231,33 +226,33 @@ RunResult RunTape(const std::string &tapeText, const RunOptions &options, std::o
     NivorInOut::LITERAL_OUTPUT = options.literal;
     NivorInOut::TapeText = tapeText;
 
-    StartInFastMode(options.ios);
+    // As Start does: the tape rewound, the registers cleared, and the whole set of initial
+    // orders placed in the loading timer's one tick of fast mode.
+    ResetInput();
+    ClearRegs();
+    int orderNumber = 0;
+    NivorIOs::PlaceInitialOrders(options.ios, orderNumber, true);
+    CLOCK += 1000;
+
     RunResult result;
     std::size_t nextDigit = 0;
-    for (;;) {
-        if (!RUNNING) {
-            bool inputFailed = FUNCSHUN == 8 && SCR == SCRPREV && HALTED;
-            result.end = StopCause(inputFailed);
-            if (result.end == StoppedOnStopOrder && nextDigit < options.dial.size()) {
-                int digit = options.dial[nextDigit++] - '0';
-                Dial(digit == 0 ? 10 : digit);
-                continue;
-            }
-            break;
-        }
+    while (RUNNING) {
         if (options.maxOrders != 0 && result.orders >= options.maxOrders) {
-            result.end = OrderLimitReached;
+            STOP_REASON = StopReason::OrderLimit;
             break;
         }
-        std::int32_t clockBefore = CLOCK;
         ExecuteOrder();
-        // A failed input order takes no time and is obeyed again when continued.
-        bool inputFailed = FUNCSHUN == 8 && !RUNNING && CLOCK == clockBefore && SCR == SCRPREV;
-        if (!inputFailed)
+        if (!InputFailed()) {
             ++result.orders;
-        if (options.trace && !inputFailed)
-            TraceOrder(trace);
+            if (options.trace)
+                TraceOrder(trace);
+        }
+        if (!RUNNING && STOP_REASON == StopReason::StopOrder && nextDigit < options.dial.size()) {
+            const int digit = options.dial[nextDigit++] - '0';
+            Dial(digit == 0 ? 10 : digit);
+        }
     }
+    result.end = EndOf(STOP_REASON);
     int address = result.end == OrderLimitReached ? SCR : SCRPREV;
     messages << "nivor-run: " << EndText(result.end) << " at address " << address << " after "
              << result.orders << " orders; simulated time " << SimulatedTime(CLOCK) << '\n';

@@ -2,6 +2,7 @@
 // obeys orders until the machine stops.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -41,11 +42,14 @@ struct RunResult {
 bool ParseArguments(int argc, const char *const *argv, RunOptions &options, std::string &error);
 std::string Usage();
 
-// Reads a tape file as a tape window loads it: a line ends at LF, CR or CRLF, bytes as
-// they stand; the lines are joined by LF. False with the reason in error.
-bool ReadTapeFile(const std::string &path, std::string &text, std::string &error);
-// The same line-end rule applied to text in memory.
-std::string JoinTapeLines(const std::string &bytes);
+// The largest tape the reader can take: its position counts from 1 in an int.
+constexpr std::size_t MAX_TAPE_BYTES = 2147483646;
+
+// Reads a tape file and makes it the reader's text as a tape window does
+// (NivorInOut::TapeTextFromFile). False with the reason in error, also for a tape of more
+// than maxBytes bytes, such as an endless device.
+bool ReadTapeFile(const std::string &path, std::string &text, std::string &error,
+                  std::size_t maxBytes = MAX_TAPE_BYTES);
 
 // Runs the tape text on a fresh machine. Messages of the reader and the closing line go
 // to messages; the trace, when asked for, to trace.

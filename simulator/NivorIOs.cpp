@@ -1,6 +1,8 @@
 // The three sets of initial orders, as the words placed at addresses 0 upwards.
 #include "NivorIOs.h"
 
+#include "NivorSim.h"
+
 namespace NivorIOs {
 
 namespace {
@@ -62,6 +64,22 @@ int InitialOrder(int ios, int n) {
     if (words == nullptr || n < 0 || n >= InitialOrdersLength(ios))
         return END_MARKER;
     return words[n];
+}
+
+bool PlaceInitialOrders(int ios, int &orderNumber, bool wholeSet) {
+    using NivorSim::STORE;
+    // The first word is placed whatever it is, as the loading timer's tick does.
+    STORE[orderNumber & (NivorSim::STORE_SIZE - 1)] = InitialOrder(ios, orderNumber);
+    ++orderNumber;
+    while (wholeSet && InitialOrder(ios, orderNumber) != END_MARKER) {
+        STORE[orderNumber] = InitialOrder(ios, orderNumber);
+        ++orderNumber;
+    }
+    if (InitialOrder(ios, orderNumber) != END_MARKER)
+        return false;
+    NivorSim::SCR = 0;
+    NivorSim::StartRunning();
+    return true;
 }
 
 } // namespace NivorIOs

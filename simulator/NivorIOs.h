@@ -11,4 +11,9 @@ int InitialOrder(int ios, int n);
 // The number of words in set ios (31, 41 or 46), 0 for an unknown set.
 int InitialOrdersLength(int ios);
 
+// Places word orderNumber of set ios in the store and moves orderNumber on; with wholeSet,
+// places every word left. When the set is complete the machine starts at address 0 and
+// the result is true.
+bool PlaceInitialOrders(int ios, int &orderNumber, bool wholeSet);
+
 } // namespace NivorIOs

@@ -154,6 +154,26 @@ void Print(int code) {
 
 } // namespace
 
+std::string TapeTextFromFile(const std::string &bytes) {
+    static const std::string BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+    const std::size_t start = bytes.compare(0, 3, BYTE_ORDER_MARK) == 0 ? 3 : 0;
+    std::string text;
+    text.reserve(bytes.size() - start);
+    for (std::size_t i = start; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\r') {
+            text += '\n';
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+        } else {
+            text += c;
+        }
+    }
+    if (!text.empty() && text.back() == '\n') // a line end closes the last line
+        text.pop_back();
+    return text;
+}
+
 void InitialiseInOut() {
     FillTables();
     ShiftOffset = 0;

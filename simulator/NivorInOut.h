@@ -25,6 +25,11 @@ extern int LiteralGroup; // 1 to 4
 extern bool LITERAL_OUTPUT;
 extern TeleprinterPaper Paper; // what the console shows in memoNivorOutput
 
+// A tape file's bytes as the reader takes them, in the window and in the runner alike: a
+// UTF-8 byte-order mark at the start dropped, a line ended by LF, CR or CRLF, the lines
+// joined by LF with no line end after the last; every other byte as it stands.
+std::string TapeTextFromFile(const std::string &bytes);
+
 void InitialiseInOut();
 void ResetInput();
 void NextTapeChar(int &ch, int &status);   // status 0, or -2 at the end

@@ -24,6 +24,7 @@ bool HALTED;
 bool RUNNING;
 bool RESET_ENABLED;
 int32_t ROUNDINGCONSTANT[4] = {0, 0, 0x20000, 0};
+StopReason STOP_REASON = StopReason::None;
 
 std::function<void(int state)> SetStopLight;
 std::function<void()> ZeroizeClock;
@@ -106,6 +107,7 @@ inline void FormProduct(int32_t *P) {
 
 // A code that is not an order: stop without a word, and refuse Reset and the dial.
 inline void StopOnBadCode() {
+    STOP_REASON = StopReason::NotAnOrder;
     HALTED = true;
     RUNNING = false;
     RESET_ENABLED = false;
@@ -122,6 +124,7 @@ void ObeyInput() {
     }
     // The same input order is obeyed again on continuing; a bad character refuses Reset.
     SCR = SCRPREV;
+    STOP_REASON = status == -1 ? StopReason::IllegalCharacter : StopReason::EndOfTape;
     HALTED = true;
     RUNNING = false;
     RESET_ENABLED = status != -1;
@@ -131,6 +134,7 @@ void ObeyStop() {
     NivorSound::PlayNivorSound(NivorSound::bell);
     if (SetStopLight)
         SetStopLight(1);
+    STOP_REASON = StopReason::StopOrder;
     HALTED = true;
     RESET_ENABLED = true;
     RUNNING = false;
@@ -255,6 +259,33 @@ void AdvanceClock(int f) {
     }
 }
 
+void RemoveHooks() {
+    SetStopLight = nullptr;
+    ZeroizeClock = nullptr;
+    OnClearStore = nullptr;
+    OnClearRegs = nullptr;
+    NivorInOut::ShowErrorMessage = nullptr;
+    NivorInOut::UpdateMenus = nullptr;
+}
+
+void StartRunning() {
+    RUNNING = true;
+    HALTED = false;
+    STOP_REASON = StopReason::None;
+}
+
+void StopMachine() {
+    RUNNING = false;
+    HALTED = true;
+    RESET_ENABLED = true;
+    STOP_REASON = StopReason::StopButton;
+}
+
+void Dial(int digit) {
+    ACC[0] = (ACC[0] + 2 * digit) & SHORT_MASK;
+    StartRunning();
+}
+
 void ExecuteOrder() {
     // SCR counts modulo the store's size: after address 1023 comes address 0.
     const int32_t at = SCR & ADDRESS_MASK;
@@ -265,6 +296,7 @@ void ExecuteOrder() {
     SCRPREV = at;
     SCR = (at + 1) & ADDRESS_MASK;
     HALTED = false;
+    STOP_REASON = StopReason::None;
 
     switch (FUNCSHUN) {
     case 3: // E

@@ -33,12 +33,25 @@ extern bool RUNNING;
 extern bool RESET_ENABLED;
 extern int32_t ROUNDINGCONSTANT[4];
 
+// Why the machine stopped, kept as it stops: set by the order that stopped it (each order
+// starts with None, as it clears HALTED), by the Stop button, and by a runner's order limit.
+enum class StopReason { None, StopOrder, StopButton, EndOfTape, IllegalCharacter, NotAnOrder, OrderLimit };
+extern StopReason STOP_REASON;
+
 void InitialiseSimulator();
 void ClearStore();
 void ClearRegs();
 
 // Obeys the order at SCR.
 void ExecuteOrder();
+
+// The machine runs on from SCR.
+void StartRunning();
+// The Stop button: the machine stops where it is and may continue.
+void StopMachine();
+// The dial adds the digit (1 to 10) at 2^-15, wrapping as every accumulator addition
+// does, and sets the machine going again.
+void Dial(int digit);
 
 // Length code n: 0 one limb, 1 two limbs, 2 four limbs.
 void FetchWord(int L, int A, int32_t *X);
@@ -59,5 +72,8 @@ extern std::function<void(int state)> SetStopLight;
 extern std::function<void()> ZeroizeClock;
 extern std::function<void()> OnClearStore; // the monitor forgets what its tube shows
 extern std::function<void()> OnClearRegs;  // the monitor forgets what its strips show
+// Empties every hook of the machine, the reader's and the teleprinter's too: where the
+// runner and the tests start, and what a console leaves behind when it goes.
+void RemoveHooks();
 
 } // namespace NivorSim

@@ -131,9 +131,23 @@ TEST(Runner, TraceWritesOneLinePerOrder) {
     EXPECT_NE(lines.find("  70 Z 0 F"), std::string::npos);
 }
 
-TEST(Runner, TapeLinesEndAtLfCrOrCrlf) {
-    EXPECT_EQ(NivorRun::JoinTapeLines("A\r\nB\rC\nD\n\r"), "A\nB\nC\nD\n\n");
-    EXPECT_EQ(NivorRun::JoinTapeLines(std::string("\0\xff\r", 3)), std::string("\0\xff\n", 3));
+TEST(Runner, TapeLinesEndAtLfCrOrCrlfAndTheLastLineEndIsDropped) {
+    using NivorInOut::TapeTextFromFile;
+    EXPECT_EQ(TapeTextFromFile("A\r\nB\rC\nD\n\r"), "A\nB\nC\nD\n");
+    EXPECT_EQ(TapeTextFromFile("A\nB"), "A\nB");
+    EXPECT_EQ(TapeTextFromFile(std::string("\0\xff\r", 3)), std::string("\0\xff", 2));
+    EXPECT_EQ(TapeTextFromFile("\xEF\xBB\xBFT64K\r\n"), "T64K") << "a byte-order mark is dropped";
+    EXPECT_EQ(TapeTextFromFile("T\xEF\xBB\xBF"), "T\xEF\xBB\xBF") << "only at the start";
+}
+
+TEST(Runner, EndlessOrOversizedTapesAreRefusedWithAReason) {
+    std::string text, error;
+    EXPECT_FALSE(NivorRun::ReadTapeFile("/dev/zero", text, error, 1 << 20));
+    EXPECT_NE(error.find("larger than 1048576 bytes"), std::string::npos) << error;
+    error.clear();
+    EXPECT_FALSE(NivorRun::ReadTapeFile(Fixture("squares.txt"), text, error, 100));
+    EXPECT_NE(error.find("larger than 100 bytes"), std::string::npos) << error;
+    EXPECT_TRUE(NivorRun::ReadTapeFile(Fixture("hi42.txt"), text, error, 1000)) << error;
 }
 
 TEST(Runner, OrdersAndTimesAreWrittenReadably) {
@@ -205,10 +219,16 @@ TEST(RunnerProgram, ExitStatusSaysHowTheRunEnded) {
         {Fixture("no-such-tape.txt"), 64},
         {std::string(NIVOR_FIXTURES), 64},
         {"--io 9 " + Fixture("hi42.txt"), 64},
+        // A state file that cannot be made is found before the run; one that cannot be
+        // written after it leaves the run's own status.
+        {"--state /no-such-folder/s.json " + Fixture("hi42.txt"), 64},
+        {"--state /dev/full " + Fixture("illegal.txt"), 2},
     };
     for (const auto &[arguments, status] : cases)
         EXPECT_EQ(RunProgram(arguments).status, status) << arguments;
     EXPECT_EQ(RunProgram(Fixture("hi42.txt")).out, "HI42\n");
+    EXPECT_EQ(RunProgram("--state /no-such-folder/s.json " + Fixture("hi42.txt")).out, "")
+        << "nothing is run";
 }
 
 TEST(RunnerProgram, StateFileHoldsTheWholeMachine) {

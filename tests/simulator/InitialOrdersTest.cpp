@@ -70,3 +70,41 @@ TEST(InitialOrders, UnknownSetsHaveNoWords) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace NivorSim;
+
+class PlacingInitialOrders : public MachineTest {};
+
+TEST_F(PlacingInitialOrders, OneWordATimeOrTheWholeSetThenTheMachineStartsAtZero) {
+    for (int ios : {1, 2, 3}) {
+        const int length = NivorIOs::InitialOrdersLength(ios);
+        ClearStore();
+        RUNNING = false;
+        HALTED = true;
+        SCR = 500;
+        int orderNumber = 0;
+        for (int placed = 1; placed < length; ++placed) {
+            EXPECT_FALSE(NivorIOs::PlaceInitialOrders(ios, orderNumber, false)) << ios;
+            EXPECT_EQ(orderNumber, placed);
+            EXPECT_FALSE(RUNNING);
+        }
+        EXPECT_TRUE(NivorIOs::PlaceInitialOrders(ios, orderNumber, false)) << ios;
+        for (int n = 0; n < length; ++n)
+            EXPECT_EQ(STORE[n], NivorIOs::InitialOrder(ios, n)) << ios << " word " << n;
+        EXPECT_EQ(STORE[length], 0);
+        EXPECT_EQ(SCR, 0);
+        EXPECT_TRUE(RUNNING);
+        EXPECT_FALSE(HALTED);
+
+        // In fast mode the whole set goes in at once.
+        ClearStore();
+        orderNumber = 0;
+        EXPECT_TRUE(NivorIOs::PlaceInitialOrders(ios, orderNumber, true));
+        EXPECT_EQ(orderNumber, length);
+        EXPECT_EQ(STORE[length - 1], NivorIOs::InitialOrder(ios, length - 1));
+    }
+}
+
+} // namespace

@@ -16,10 +16,8 @@
 class MachineTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        NivorSim::RemoveHooks();
         NivorSim::SetStopLight = [this](int state) { stopLights.push_back(state); };
-        NivorSim::ZeroizeClock = nullptr;
-        NivorSim::OnClearStore = nullptr;
-        NivorSim::OnClearRegs = nullptr;
         NivorInOut::ShowErrorMessage = [this](const std::string &m) { messages.push_back(m); };
         NivorInOut::UpdateMenus = [this] { ++menuUpdates; };
         NivorSound::StartProcess = [this](const std::vector<std::string> &argv) {
@@ -45,9 +43,7 @@ class MachineTest : public ::testing::Test {
     }
 
     void TearDown() override {
-        NivorSim::SetStopLight = nullptr;
-        NivorInOut::ShowErrorMessage = nullptr;
-        NivorInOut::UpdateMenus = nullptr;
+        NivorSim::RemoveHooks();
         NivorSound::StartProcess = nullptr;
         NivorSound::Pause = nullptr;
     }

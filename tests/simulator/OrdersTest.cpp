@@ -50,6 +50,10 @@ TEST_P(EveryCode, TakesItsTimeAndLeavesTheRunFlags) {
         EXPECT_EQ(RUNNING, c.outcome == COMPLETES) << "code " << c.code;
         const bool expectedReset = c.outcome == STOPS || (c.outcome == COMPLETES && resetEnabled);
         EXPECT_EQ(RESET_ENABLED, expectedReset) << "code " << c.code;
+        const StopReason reason = c.outcome == STOPS          ? StopReason::StopOrder
+                                  : c.outcome == NOT_AN_ORDER ? StopReason::NotAnOrder
+                                                              : StopReason::None;
+        EXPECT_EQ(STOP_REASON, reason) << "code " << c.code;
     }
 }
 
@@ -262,6 +266,7 @@ TEST_F(OrdersTest, InputStoresTheCode) {
 struct InputFailure {
     const char *tape;
     bool resetEnabled;
+    StopReason reason;
 };
 
 // Names the case in the test's name.
@@ -283,6 +288,7 @@ TEST_P(InputFailures, LeaveTheInputOrderToBeObeyedAgain) {
     EXPECT_TRUE(HALTED);
     EXPECT_FALSE(RUNNING);
     EXPECT_EQ(RESET_ENABLED, GetParam().resetEnabled);
+    EXPECT_EQ(STOP_REASON, GetParam().reason);
     EXPECT_EQ(STORE[70], 0x3FFFF);
     EXPECT_EQ(messages.size(), 1u);
 
@@ -293,11 +299,42 @@ TEST_P(InputFailures, LeaveTheInputOrderToBeObeyedAgain) {
     EXPECT_EQ(SCR, 101);
     EXPECT_EQ(STORE[70], 0x20001);
     EXPECT_FALSE(HALTED);
+    EXPECT_EQ(STOP_REASON, StopReason::None);
     EXPECT_EQ(CLOCK, 715);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tapes, InputFailures,
-                         ::testing::Values(InputFailure{"", true}, InputFailure{"?", false}));
+                         ::testing::Values(InputFailure{"", true, StopReason::EndOfTape},
+                                           InputFailure{"?", false, StopReason::IllegalCharacter}));
+
+TEST_F(OrdersTest, StopButtonLetsTheMachineContinue) {
+    RUNNING = true;
+    RESET_ENABLED = false;
+    StopMachine();
+    EXPECT_FALSE(RUNNING);
+    EXPECT_TRUE(HALTED);
+    EXPECT_TRUE(RESET_ENABLED);
+    EXPECT_EQ(STOP_REASON, StopReason::StopButton);
+    StartRunning();
+    EXPECT_TRUE(RUNNING);
+    EXPECT_FALSE(HALTED);
+    EXPECT_EQ(STOP_REASON, StopReason::None);
+}
+
+TEST_F(OrdersTest, DialAddsTheDigitAtTwoToTheMinusFifteenAndWraps) {
+    const std::tuple<int32_t, int, int32_t> cases[] = {
+        {0, 3, 6}, {0, 10, 20}, {0x1FFFF, 1, 0x00001}, {0x1FFF0, 10, 0x00004}};
+    for (const auto &[before, digit, after] : cases) {
+        ACC[0] = before;
+        ACC[3] = 7;
+        HALTED = true;
+        Dial(digit);
+        EXPECT_EQ(ACC[0], after) << before << " + " << digit;
+        EXPECT_EQ(ACC[3], 7) << "the lower limbs stay";
+        EXPECT_TRUE(RUNNING);
+        EXPECT_FALSE(HALTED);
+    }
+}
 
 TEST_F(OrdersTest, StopRingsTheBellAndLightsTheLamp) {
     NivorSound::STOP_BELL = true;

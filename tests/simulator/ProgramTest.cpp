@@ -28,11 +28,9 @@ TEST_P(Programs, RunFromTapeToTheStop) {
     NivorInOut::TapeText = c.tape;
     NivorInOut::ResetInput();
     const int length = NivorIOs::InitialOrdersLength(c.ios);
-    for (int n = 0; NivorIOs::InitialOrder(c.ios, n) != NivorIOs::END_MARKER; ++n)
-        STORE[n] = NivorIOs::InitialOrder(c.ios, n);
-    SCR = 0;
-    RUNNING = true;
-    HALTED = false;
+    int orderNumber = 0;
+    EXPECT_TRUE(NivorIOs::PlaceInitialOrders(c.ios, orderNumber, true));
+    EXPECT_EQ(orderNumber, length);
     int obeyed = 0;
     while (RUNNING && obeyed < 1000000) {
         ExecuteOrder();
@@ -43,6 +41,7 @@ TEST_P(Programs, RunFromTapeToTheStop) {
     EXPECT_TRUE(HALTED);
     EXPECT_TRUE(RESET_ENABLED) << "stopped on Z";
     EXPECT_EQ(FUNCSHUN, 13);
+    EXPECT_EQ(STOP_REASON, StopReason::StopOrder);
     EXPECT_EQ(SCR, c.stopScr);
     EXPECT_EQ(LASTCH, c.lastCharacter);
     EXPECT_EQ(stopLights, std::vector<int>{1});
