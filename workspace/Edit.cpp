@@ -7,11 +7,8 @@
 #include "settings/NivorSettings.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QLabel>
 #include <QMenu>
-#include <QSaveFile>
-#include <QStringDecoder>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -46,44 +43,6 @@ QString WindowHint(const QWidget *window) {
 
 bool IsTapeHint(const QString &hint) {
     return hint.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive);
-}
-
-bool ReadTapeFile(const QString &path, QString &text, QString &error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        error = file.errorString();
-        return false;
-    }
-    // Tapes are plain ASCII as a rule; bytes that are not UTF-8 are kept as Latin-1
-    // characters rather than replaced, so that saving loses nothing.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (text.endsWith(QLatin1Char('\n'))) // a line end closes the last line
-        text.chop(1);
-    return true;
-}
-
-bool WriteTapeFile(const QString &path, const QString &text, QString &error) {
-    // Written aside and renamed over the file at the end: a failed write leaves the
-    // old file as it was.
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        if (!text.isEmpty())
-            file.write((text + QLatin1Char('\n')).toUtf8());
-        if (file.commit())
-            return true;
-    }
-    error = file.errorString();
-    return false;
 }
 
 TfmEdit::TfmEdit(QWidget *owner) : QWidget(owner, Qt::Window), EditMemo(new TapeEditor(this)) {

@@ -2,6 +2,8 @@
 // main window's File and Edit commands act on the front tape, fmEditFront.
 #pragma once
 
+#include "TapeFile.h"
+
 #include <QWidget>
 
 class QAction;
@@ -30,6 +32,7 @@ class TfmEdit : public QWidget {
     QString PlacementCode() const;
 
     TapeEditor *EditMemo;
+    TapeEncoding Encoding = TapeEncoding::Utf8; // of the file the tape was read from
     QMenu *PopupMenu1;
     QAction *piUndo, *piRedo, *piCut, *piCopy, *piPaste, *piDelete, *piSelectAll;
 
@@ -51,8 +54,3 @@ extern const QString NO_PROGRAM; // "Output From: No Program"
 QString WindowHint(const QWidget *window);
 // Whether a hint names a tape: it ends in ".txt", in any letter case.
 bool IsTapeHint(const QString &hint);
-
-// Tape files. A line ends at LF, CR or CRLF; lines are written each followed by LF.
-// On failure the result is false and error holds the system's reason.
-bool ReadTapeFile(const QString &path, QString &text, QString &error);
-bool WriteTapeFile(const QString &path, const QString &text, QString &error);

@@ -585,9 +585,9 @@ TfmEdit *TfmMain::miFileNewClick() {
     return W;
 }
 
-bool TfmMain::ReadFileOrReport(const QString &path, QString &text) {
+bool TfmMain::ReadFileOrReport(const QString &path, QString &text, TapeEncoding &encoding) {
     QString error;
-    if (ReadTapeFile(path, text, error))
+    if (ReadTapeFile(path, text, encoding, error))
         return true;
     NivorSeams::ShowErrorBox(this, QStringLiteral("Cannot read file ") + path +
                                        QStringLiteral(": ") + error);
@@ -601,10 +601,12 @@ void TfmMain::miFileOpenClick() {
     if (path.isEmpty() || WindowPresent(path) >= 0)
         return;
     QString text;
-    if (!ReadFileOrReport(path, text))
+    TapeEncoding encoding;
+    if (!ReadFileOrReport(path, text, encoding))
         return;
     TfmEdit *W = miFileNewClick();
     W->EditMemo->LoadText(text);
+    W->Encoding = encoding;
     const QString name = NameWithoutExtension(path);
     const QString suffix =
         NivorSeams::FileWritable(path) ? QString() : QStringLiteral(" [readonly]");
@@ -617,10 +619,12 @@ void TfmMain::miFileOpenClick() {
 void TfmMain::OpenDroppedFiles(const QStringList &paths) {
     for (const QString &path : paths) {
         QString text;
-        if (!ReadFileOrReport(path, text))
+        TapeEncoding encoding;
+        if (!ReadFileOrReport(path, text, encoding))
             continue;
         TfmEdit *W = miFileNewClick();
         W->EditMemo->LoadText(text);
+        W->Encoding = encoding;
         W->SetCaption(NameLessFour(path));
         SetOutputLabel(OUTPUT_FROM + W->Caption());
         W->SetHint(path);
@@ -635,7 +639,8 @@ void TfmMain::miFileInsertClick() {
     const QString path = NivorSeams::GetOpenFileName(
         this, QStringLiteral("Insert file"), NIVOR_TAPES_DIR + QLatin1Char('/'), TEXT_FILTER);
     QString text;
-    if (path.isEmpty() || !ReadFileOrReport(path, text))
+    TapeEncoding encoding; // the text goes into a tape with an encoding of its own
+    if (path.isEmpty() || !ReadFileOrReport(path, text, encoding))
         return;
     insertSynEdit->setPlainText(text);
     editor->ReplaceSelection(insertSynEdit->toPlainText());
@@ -957,11 +962,13 @@ void TfmMain::RecentClick(QAction *item) {
         return;
     }
     QString text;
-    if (!ReadFileOrReport(path, text))
+    TapeEncoding encoding;
+    if (!ReadFileOrReport(path, text, encoding))
         return;
     TfmEdit *W = miFileNewClick();
     --UntitledCount; // this window is named after its file
     W->EditMemo->LoadText(text);
+    W->Encoding = encoding;
 
     qint64 top = 200, left = 10, height = 355, width = 320;
     bool ok = false;

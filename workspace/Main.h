@@ -3,6 +3,8 @@
 // closing it ends the program.
 #pragma once
 
+#include "TapeFile.h"
+
 #include <QMainWindow>
 
 class QAction;
@@ -150,9 +152,7 @@ class TfmMain : public QMainWindow {
     bool NoTape() const;
     TapeEditor *FrontEditor() const;
     void Search(bool down);
-    // A new tape window holding text, for a file opened at path.
-    TfmEdit *NewTapeFromFile(const QString &path, const QString &text);
-    bool ReadFileOrReport(const QString &path, QString &text);
+    bool ReadFileOrReport(const QString &path, QString &text, TapeEncoding &encoding);
 
     bool FirstShow = true;
     // Kept from the clipboard's change signal: asking the clipboard itself on every

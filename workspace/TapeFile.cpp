@@ -1,0 +1,60 @@
+#include "TapeFile.h"
+
+#include "NivorInOut.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+QString DecodeTape(const QByteArray &bytes, TapeEncoding &encoding) {
+    // Line ends and the byte-order mark follow the reader's own rule for a file.
+    const QByteArray lines = QByteArray::fromStdString(NivorInOut::TapeTextFromFile(bytes.toStdString()));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                  QStringDecoder::Flag::ConvertInitialBom);
+    QString text = utf8.decode(lines);
+    if (!utf8.hasError()) {
+        encoding = bytes.startsWith("\xEF\xBB\xBF") ? TapeEncoding::Utf8WithBom : TapeEncoding::Utf8;
+        return text;
+    }
+    // Bytes that are not UTF-8 are kept one character each rather than replaced, so
+    // that saving can give them back.
+    encoding = TapeEncoding::Latin1;
+    return QString::fromLatin1(lines);
+}
+
+QByteArray EncodeTape(const QString &text, TapeEncoding encoding) {
+    return encoding == TapeEncoding::Latin1 ? text.toLatin1() : text.toUtf8();
+}
+
+std::string ReaderText(const QString &text, TapeEncoding encoding) {
+    return NivorInOut::TapeTextFromFile(EncodeTape(text, encoding).toStdString());
+}
+
+bool ReadTapeFile(const QString &path, QString &text, TapeEncoding &encoding, QString &error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        error = file.errorString();
+        return false;
+    }
+    text = DecodeTape(bytes, encoding);
+    return true;
+}
+
+bool WriteTapeFile(const QString &path, const QString &text, QString &error) {
+    // Written aside and renamed over the file at the end: a failed write leaves the
+    // old file as it was.
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        if (!text.isEmpty())
+            file.write((text + QLatin1Char('\n')).toUtf8());
+        if (file.commit())
+            return true;
+    }
+    error = file.errorString();
+    return false;
+}

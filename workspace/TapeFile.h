@@ -1,0 +1,23 @@
+// Tape files on disk: read into a tape window's text and written back, each in the
+// encoding it was read in, and the bytes the tape reader takes from a window.
+#pragma once
+
+#include <QString>
+#include <string>
+
+// How a tape file's bytes become the window's text: UTF-8 (with or without a byte-order
+// mark at the start), or, for bytes that are not UTF-8, one character per byte.
+enum class TapeEncoding { Utf8, Utf8WithBom, Latin1 };
+
+// The text of a file: a line ends at LF, CR or CRLF; no line end after the last line.
+QString DecodeTape(const QByteArray &bytes, TapeEncoding &encoding);
+// The text in the encoding, lines ended by LF; no byte-order mark.
+QByteArray EncodeTape(const QString &text, TapeEncoding encoding);
+
+// On failure the result is false and error holds the system's reason.
+bool ReadTapeFile(const QString &path, QString &text, TapeEncoding &encoding, QString &error);
+bool WriteTapeFile(const QString &path, const QString &text, QString &error);
+
+// What the reader takes from a window's text: the bytes the file would hold, under the
+// rule that the headless runner applies to a file (NivorInOut::TapeTextFromFile).
+std::string ReaderText(const QString &text, TapeEncoding encoding);
