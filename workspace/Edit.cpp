@@ -9,6 +9,8 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
+#include <QShortcut>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -19,6 +21,36 @@ const QString NO_PROGRAM = QStringLiteral("Output From: No Program");
 namespace {
 
 const char *const HINT_PROPERTY = "hint";
+const char *const FULL_TEXT_PROPERTY = "fullText";
+const QString OUTPUT_FROM = QStringLiteral("Output From: ");
+
+// The console's label is narrow: a long tape name gives way in its middle, so that
+// "Output From: " and both ends of the name stay readable.
+void FitOutputLabel(QLabel *label) {
+    const QString text = label->property(FULL_TEXT_PROPERTY).toString();
+    const QFontMetrics metrics(label->font());
+    const int room = label->contentsRect().width() - 2 * qMax(0, label->margin());
+    if (metrics.horizontalAdvance(text) <= room || !text.startsWith(OUTPUT_FROM)) {
+        label->setText(text);
+        return;
+    }
+    const int nameRoom = room - metrics.horizontalAdvance(OUTPUT_FROM);
+    label->setText(OUTPUT_FROM + metrics.elidedText(text.mid(OUTPUT_FROM.size()), Qt::ElideMiddle,
+                                                    qMax(0, nameRoom)));
+}
+
+// The console's sizes change the label's width and font: the name is fitted again.
+class OutputLabelFitter : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange)
+            FitOutputLabel(static_cast<QLabel *>(watched));
+        return false;
+    }
+};
 
 // Tape windows outlive the main window by a moment at program end.
 void UpdateMainMenus() {
@@ -29,12 +61,21 @@ void UpdateMainMenus() {
 } // namespace
 
 QString OutputLabel() {
-    return NivorForm1 ? NivorForm1->laMemo->text() : NO_PROGRAM;
+    if (!NivorForm1)
+        return NO_PROGRAM;
+    const QVariant full = NivorForm1->laMemo->property(FULL_TEXT_PROPERTY);
+    return full.isValid() ? full.toString() : NivorForm1->laMemo->text();
 }
 
 void SetOutputLabel(const QString &text) {
-    if (NivorForm1)
-        NivorForm1->laMemo->setText(text);
+    if (!NivorForm1)
+        return;
+    QLabel *label = NivorForm1->laMemo;
+    if (!label->property(FULL_TEXT_PROPERTY).isValid())
+        label->installEventFilter(new OutputLabelFitter(label));
+    label->setProperty(FULL_TEXT_PROPERTY, text);
+    label->setToolTip(text);
+    FitOutputLabel(label);
 }
 
 QString WindowHint(const QWidget *window) {
@@ -80,6 +121,15 @@ TfmEdit::TfmEdit(QWidget *owner) : QWidget(owner, Qt::Window), EditMemo(new Tape
     // A selection made with the keys enables Cut, Copy and Delete as a click would.
     connect(EditMemo, &QPlainTextEdit::selectionChanged, this, [this] { EditMemoClick(); });
     EditMemo->viewport()->installEventFilter(this);
+
+    // No menu bar here: Alt and a menu's underlined letter opens that menu of the main
+    // window over the tape, as it would in a window with a menu bar of its own.
+    if (fmMain)
+        for (QAction *menu : fmMain->menuBar()->actions()) {
+            auto *key = new QShortcut(QKeySequence::mnemonic(menu->text()), this);
+            connect(key, &QShortcut::activated, this,
+                    [this, menu] { menu->menu()->popup(mapToGlobal(QPoint(0, 0))); });
+        }
     UpdateMainMenus();
 }
 
@@ -138,7 +188,9 @@ void TfmEdit::FormCloseQuery(bool &CanClose) {
 void TfmEdit::FormClose() {
     SetCaption(QStringLiteral("disabled"));
     SetHint(QStringLiteral("disabled"));
-    EditMemo->SetModified(false);
+    // The window itself stays until the program ends; its text and its undo history,
+    // which may run to megabytes, go now. This also clears the modified mark.
+    EditMemo->LoadText(QString());
     for (QWidget *window : ApplicationWindows()) {
         if (IsTapeHint(WindowHint(window))) {
             window->raise();

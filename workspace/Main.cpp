@@ -25,6 +25,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -118,10 +119,21 @@ QString MenuText(const QString &caption) {
     return text.replace(QLatin1Char('&'), QLatin1String("&&"));
 }
 
+// Shown, raised and active; a tape window with the caret in its editor.
 void BringForward(QWidget *window) {
     window->show();
     window->raise();
     window->activateWindow();
+    if (auto *tape = dynamic_cast<TfmEdit *>(window))
+        tape->EditMemo->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+// The file dialogs and message boxes belong to the main window, which takes the keys
+// when they close; the user goes on typing in the tape the command was for. A closed
+// tape stays hidden.
+void ReturnToTape(TfmEdit *W) {
+    if (W && W->isVisible())
+        BringForward(W);
 }
 
 } // namespace
@@ -199,74 +211,77 @@ void TfmMain::CreateMenus() {
         return item;
     };
 
-    miFile = bar->addMenu(QStringLiteral("File"));
-    miFileNew = add(miFile, QStringLiteral("New"), [this] { miFileNewClick(); });
-    miFileOpen = add(miFile, QStringLiteral("Open..."), [this] { miFileOpenClick(); });
-    Recent = miFile->addMenu(QStringLiteral("Open Recent"));
-    miFileInsert = add(miFile, QStringLiteral("Insert..."), [this] { miFileInsertClick(); });
-    miFileSave = add(miFile, QStringLiteral("Save"), [this] { miFileSaveClick(); });
-    miFileSaveAs = add(miFile, QStringLiteral("Save As..."), [this] { miFileSaveAsClick(); });
-    miFileClose = add(miFile, QStringLiteral("Close"), [this] { miFileCloseClick(); });
-    miFilePrint = add(miFile, QStringLiteral("Print..."), [this] { miFilePrintClick(); });
-    miFileExit = add(miFile, QStringLiteral("Exit"), [this] { miFileExitClick(); });
+    miFile = bar->addMenu(QStringLiteral("&File"));
+    miFileNew = add(miFile, QStringLiteral("&New"), [this] { miFileNewClick(); });
+    miFileOpen = add(miFile, QStringLiteral("&Open..."), [this] { miFileOpenClick(); });
+    Recent = miFile->addMenu(QStringLiteral("Open &Recent"));
+    Recent->menuAction()->setEnabled(false); // greyed while the list is empty
+    miFileInsert = add(miFile, QStringLiteral("&Insert..."), [this] { miFileInsertClick(); });
+    miFileSave = add(miFile, QStringLiteral("&Save"), [this] { miFileSaveClick(); });
+    miFileSaveAs = add(miFile, QStringLiteral("Save &As..."), [this] { miFileSaveAsClick(); });
+    miFileClose = add(miFile, QStringLiteral("&Close"), [this] { miFileCloseClick(); });
+    miFilePrint = add(miFile, QStringLiteral("&Print..."), [this] { miFilePrintClick(); });
+    miFileExit = add(miFile, QStringLiteral("E&xit"), [this] { miFileExitClick(); });
     miFileExit->setShortcut(QKeySequence(EXIT_KEY));
 
-    miEdit = bar->addMenu(QStringLiteral("Edit"));
-    miEditUndo = add(miEdit, QStringLiteral("Undo"), [this] { miEditUndoClick(); });
-    miEditRedo = add(miEdit, QStringLiteral("Redo"), [this] { miEditRedoClick(); });
+    miEdit = bar->addMenu(QStringLiteral("&Edit"));
+    miEditUndo = add(miEdit, QStringLiteral("&Undo"), [this] { miEditUndoClick(); });
+    miEditRedo = add(miEdit, QStringLiteral("&Redo"), [this] { miEditRedoClick(); });
     miEdit->addSeparator();
-    miEditCut = add(miEdit, QStringLiteral("Cut"), [this] { miEditCutClick(); });
-    miEditCopy = add(miEdit, QStringLiteral("Copy"), [this] { miEditCopyClick(); });
-    miEditPaste = add(miEdit, QStringLiteral("Paste"), [this] { miEditPasteClick(); });
-    miEditDelete = add(miEdit, QStringLiteral("Delete"), [this] { miEditDeleteClick(); });
+    miEditCut = add(miEdit, QStringLiteral("Cu&t"), [this] { miEditCutClick(); });
+    miEditCopy = add(miEdit, QStringLiteral("&Copy"), [this] { miEditCopyClick(); });
+    miEditPaste = add(miEdit, QStringLiteral("&Paste"), [this] { miEditPasteClick(); });
+    miEditDelete = add(miEdit, QStringLiteral("&Delete"), [this] { miEditDeleteClick(); });
     miEditDelete->setShortcut(QKeySequence(Qt::Key_Delete));
-    miEditSelectAll = add(miEdit, QStringLiteral("Select All"), [this] { miEditSelectAllClick(); });
+    miEditSelectAll =
+        add(miEdit, QStringLiteral("Select &All"), [this] { miEditSelectAllClick(); });
 
-    Subr = bar->addMenu(QStringLiteral("Library"));
+    Subr = bar->addMenu(QStringLiteral("&Library"));
 
-    miNivor = bar->addMenu(QStringLiteral("Nivor"));
-    miNivorIO1 = add(miNivor, QStringLiteral("Initial Orders 1"), [this] { miNivorIO1Click(); });
-    miNivorIO2 = add(miNivor, QStringLiteral("Initial Orders 2"), [this] { miNivorIO2Click(); });
+    miNivor = bar->addMenu(QStringLiteral("&Nivor"));
+    miNivorIO1 = add(miNivor, QStringLiteral("Initial Orders &1"), [this] { miNivorIO1Click(); });
+    miNivorIO2 = add(miNivor, QStringLiteral("Initial Orders &2"), [this] { miNivorIO2Click(); });
     miNivorIO1->setCheckable(true);
     miNivorIO2->setCheckable(true);
     miNivor->addSeparator();
     miNivorPrint =
-        add(miNivor, QStringLiteral("Print Nivor Output"), [this] { miNivorPrintClick(); });
+        add(miNivor, QStringLiteral("&Print Nivor Output"), [this] { miNivorPrintClick(); });
     miNivorSaveAs =
-        add(miNivor, QStringLiteral("Save Nivor Output As ..."), [this] { miNivorSaveAsClick(); });
-    miNivorDiscardOutput = add(miNivor, QStringLiteral("Discard Nivor Output"),
+        add(miNivor, QStringLiteral("Save Nivor Output &As ..."), [this] { miNivorSaveAsClick(); });
+    miNivorDiscardOutput = add(miNivor, QStringLiteral("D&iscard Nivor Output"),
                                [this] { miNivorDiscardOutputClick(); });
     miNivorLiteralOutput =
-        add(miNivor, QStringLiteral("Literal Output"), [this] { miNivorLiteralOutputClick(); });
+        add(miNivor, QStringLiteral("&Literal Output"), [this] { miNivorLiteralOutputClick(); });
     miNivorLiteralOutput->setCheckable(true);
     miNivor->addSeparator();
 
-    miConsoleCommand = miNivor->addMenu(QStringLiteral("Console Command"));
+    miConsoleCommand = miNivor->addMenu(QStringLiteral("&Console Command"));
     const auto console = [&](const QString &caption, Qt::Key key, void (TNivorForm::*command)()) {
         QAction *item = add(miConsoleCommand, caption, [command] { (NivorForm->*command)(); });
         item->setShortcut(QKeySequence(CONSOLE_KEY | key));
         return item;
     };
-    miClear = console(QStringLiteral("Clear"), Qt::Key_C, &TNivorForm::buClearClick);
-    miStart = console(QStringLiteral("Start"), Qt::Key_S, &TNivorForm::buStartClick);
-    miReset = console(QStringLiteral("Reset"), Qt::Key_R, &TNivorForm::buResetClick);
-    miSingleEP = console(QStringLiteral("Single E.P."), Qt::Key_X, &TNivorForm::buSingleEPClick);
-    miStop = console(QStringLiteral("Stop"), Qt::Key_Z, &TNivorForm::buStopClick);
+    miClear = console(QStringLiteral("C&lear"), Qt::Key_C, &TNivorForm::buClearClick);
+    miStart = console(QStringLiteral("&Start"), Qt::Key_S, &TNivorForm::buStartClick);
+    miReset = console(QStringLiteral("&Reset"), Qt::Key_R, &TNivorForm::buResetClick);
+    miSingleEP = console(QStringLiteral("Single &E.P."), Qt::Key_X, &TNivorForm::buSingleEPClick);
+    miStop = console(QStringLiteral("S&top"), Qt::Key_Z, &TNivorForm::buStopClick);
     miConsoleCommand->addSeparator();
-    miLT_Up = console(QStringLiteral("Long Tank Up"), Qt::Key_U, &TNivorForm::miLT_UpClick);
-    miLT_Down = console(QStringLiteral("Long Tank Down"), Qt::Key_D, &TNivorForm::miLT_DownClick);
+    miLT_Up = console(QStringLiteral("Long Tank &Up"), Qt::Key_U, &TNivorForm::miLT_UpClick);
+    miLT_Down = console(QStringLiteral("Long Tank &Down"), Qt::Key_D, &TNivorForm::miLT_DownClick);
 
     // Dialled in the dial's own order, 1 to 9 and then 0, which dials 10.
-    miDial = miNivor->addMenu(QStringLiteral("Dial"));
+    miDial = miNivor->addMenu(QStringLiteral("&Dial"));
     for (int digit : {1, 2, 3, 4, 5, 6, 7, 8, 9, 0}) {
         const int dialled = digit == 0 ? 10 : digit;
-        QAction *item =
-            add(miDial, QString::number(digit), [dialled] { NivorForm->DoDial(dialled); });
+        QAction *item = add(miDial, QLatin1Char('&') + QString::number(digit),
+                            [dialled] { NivorForm->DoDial(dialled); });
         item->setShortcut(QKeySequence(digit == 0 ? Qt::Key_F10 : Qt::Key(Qt::Key_F1 + digit - 1)));
         miDialDigit[digit] = item;
     }
     miNivor->addSeparator();
-    miNivorOptions = add(miNivor, QStringLiteral("Options ..."), [this] { miNivorOptionsClick(); });
+    miNivorOptions =
+        add(miNivor, QStringLiteral("&Options ..."), [this] { miNivorOptionsClick(); });
 
     // Kept out of the menu bar: a way in for the service engineer only.
     miService = new QMenu(QStringLiteral("Service"), this);
@@ -274,17 +289,17 @@ void TfmMain::CreateMenus() {
         add(miService, QStringLiteral("Enable IO3"), [this] { miServiceEnableIO3Click(); });
     miServiceLiteralOutput = miService->addAction(QStringLiteral("Literal Output"));
 
-    miWindow = bar->addMenu(QStringLiteral("Window"));
+    miWindow = bar->addMenu(QStringLiteral("&Window"));
     miWindow->addAction(QStringLiteral("Nivor"));
     connect(miWindow, &QMenu::aboutToShow, this, [this] { miWindowClick(); });
 
-    miHelp = bar->addMenu(QStringLiteral("Help"));
+    miHelp = bar->addMenu(QStringLiteral("&Help"));
     miHelpTutorialGuide =
-        add(miHelp, QStringLiteral("Tutorial Guide"), [this] { miHelpTutorialGuideClick(); });
+        add(miHelp, QStringLiteral("&Tutorial Guide"), [this] { miHelpTutorialGuideClick(); });
     miHelpDocumentation =
-        add(miHelp, QStringLiteral("Documentation"), [this] { miHelpDocumentationClick(); });
+        add(miHelp, QStringLiteral("&Documentation"), [this] { miHelpDocumentationClick(); });
     miHelp->addSeparator();
-    miHelpAbout = add(miHelp, QStringLiteral("About"), [this] { miHelpAboutClick(); });
+    miHelpAbout = add(miHelp, QStringLiteral("&About"), [this] { miHelpAboutClick(); });
 
     // Tape windows and the console have no menu bar of their own: the commands must
     // answer their keys in every window of the program.
@@ -315,6 +330,8 @@ void TfmMain::CreateToolbar() {
             speed->setIconSize(QSize(16, 16));
         }
         speed->setToolTip(hint);
+        // Most buttons show only a picture: a screen reader reads the hint instead.
+        speed->setAccessibleName(hint);
         connect(speed, &QToolButton::clicked, this, command);
         return speed;
     };
@@ -325,8 +342,8 @@ void TfmMain::CreateToolbar() {
         button(70, QStringLiteral("save"), QStringLiteral("Save"), [this] { miFileSaveClick(); });
     sbPrint = button(100, QStringLiteral("print"), QStringLiteral("Print"),
                      [this] { miFilePrintClick(); });
-    sbOptions =
-        button(130, QStringLiteral("options"), QString(), [this] { miNivorOptionsClick(); });
+    sbOptions = button(130, QStringLiteral("options"), QStringLiteral("Options"),
+                       [this] { miNivorOptionsClick(); });
     sbClock = button(160, QStringLiteral("clock"), QStringLiteral("Zeroize Clock"),
                      [this] { sbClockClick(); });
     sbDiscardNivorOutput = button(190, QStringLiteral("discard"), QStringLiteral("Discard Output"),
@@ -345,9 +362,21 @@ void TfmMain::CreateToolbar() {
     Label1->setGeometry(300, 2, 36, 18);
     Edit1 = new QLineEdit(Panel2);
     Edit1->setGeometry(340, 1, 64, 20);
-    sbDown = button(410, QString(), QString(), [this] { sbDownClick(); });
+    Label1->setBuddy(Edit1); // names the box for a screen reader
+    connect(Edit1, &QLineEdit::returnPressed, this, [this] { sbDownClick(); });
+    // Ctrl+F from any window of the program, the tape windows above all.
+    acFind = new QAction(QStringLiteral("Find"), this);
+    acFind->setShortcut(QKeySequence::Find);
+    acFind->setShortcutContext(Qt::ApplicationShortcut);
+    connect(acFind, &QAction::triggered, this, [this] {
+        BringForward(this);
+        Edit1->setFocus(Qt::ShortcutFocusReason);
+        Edit1->selectAll();
+    });
+    addAction(acFind);
+    sbDown = button(410, QString(), QStringLiteral("Search Down"), [this] { sbDownClick(); });
     sbDown->setText(QStringLiteral("V"));
-    sbUp = button(430, QString(), QString(), [this] { sbUpClick(); });
+    sbUp = button(430, QString(), QStringLiteral("Search Up"), [this] { sbUpClick(); });
     sbUp->setText(QString(QChar(0x039B)));
     sbNivorTutorialGuide = button(460, QStringLiteral("tutorial"), QStringLiteral("Tutorial Guide"),
                                   [this] { miHelpTutorialGuideClick(); });
@@ -401,6 +430,7 @@ void TfmMain::LayOut() {
     // The option strip's captions take what this system's font needs: the toolbar
     // panel widens with them, so that the tabs never cover "Short Tanks".
     const int width = qMax(520, left + 4);
+    setMinimumWidth(width); // narrower, and the toolbar or the option strip is cut
     Panel1->setGeometry(0, 0, width, 24);
     Panel2->setGeometry(0, 0, width, 24);
     NivorPanel->setGeometry(0, 24, width, 24);
@@ -596,15 +626,21 @@ bool TfmMain::ReadFileOrReport(const QString &path, QString &text, TapeEncoding 
 
 // The file is read before its window is made, so a failure leaves no empty window.
 void TfmMain::miFileOpenClick() {
+    TfmEdit *W = NoTape() ? nullptr : fmEditFront;
+    const auto keysBack = qScopeGuard([&W] { ReturnToTape(W); });
     const QString path = NivorSeams::GetOpenFileName(
         this, QStringLiteral("Open file"), NIVOR_TAPES_DIR + QLatin1Char('/'), TEXT_FILTER);
-    if (path.isEmpty() || WindowPresent(path) >= 0)
+    if (path.isEmpty())
         return;
+    if (WindowPresent(path) >= 0) {
+        W = nullptr; // WindowPresent brought that tape forward
+        return;
+    }
     QString text;
     TapeEncoding encoding;
     if (!ReadFileOrReport(path, text, encoding))
         return;
-    TfmEdit *W = miFileNewClick();
+    W = miFileNewClick();
     W->EditMemo->LoadText(text);
     W->Encoding = encoding;
     const QString name = NameWithoutExtension(path);
@@ -636,6 +672,7 @@ void TfmMain::miFileInsertClick() {
     TapeEditor *editor = FrontEditor();
     if (!editor)
         return;
+    const auto keysBack = qScopeGuard([W = fmEditFront] { ReturnToTape(W); });
     const QString path = NivorSeams::GetOpenFileName(
         this, QStringLiteral("Insert file"), NIVOR_TAPES_DIR + QLatin1Char('/'), TEXT_FILTER);
     QString text;
@@ -670,6 +707,7 @@ void TfmMain::miFileSaveClick(TfmEdit *W) {
                                            QStringLiteral(": ") + error);
     }
     UpdateMenus();
+    ReturnToTape(W);
 }
 
 void TfmMain::miFileSaveAsClick(TfmEdit *W) {
@@ -698,11 +736,15 @@ void TfmMain::miFileSaveAsClick(TfmEdit *W) {
                                            QStringLiteral(": ") + error);
     }
     UpdateMenus();
+    ReturnToTape(W);
 }
 
 void TfmMain::miFileCloseClick() {
-    if (!NoTape())
-        fmEditFront->close();
+    if (NoTape())
+        return;
+    TfmEdit *W = fmEditFront;
+    W->close();
+    ReturnToTape(W); // kept open by the save question's Cancel
 }
 
 // Printing comes with its own piece of work; until then the command is refused.
@@ -813,6 +855,7 @@ void TfmMain::miNivorSaveAsClick() {
 
 void TfmMain::miNivorDiscardOutputClick() {
     NivorInOut::DiscardOutput();
+    UpdateMenus();
 }
 
 void TfmMain::miNivorLiteralOutputClick() {
@@ -821,6 +864,7 @@ void TfmMain::miNivorLiteralOutputClick() {
 
 void TfmMain::sbFeedClick() {
     NivorInOut::PutNivorChar(24);
+    UpdateMenus();
 }
 void TfmMain::sbClockClick() {
     NivorForm->ZeroizeClock();
@@ -942,6 +986,7 @@ void TfmMain::AddRecent(const QString &path, const QString &code) {
         remove(Recent->actions().at(MAX_RECENT));
         RECENT_ITEM_COUNT = MAX_RECENT;
     }
+    Recent->menuAction()->setEnabled(true);
 }
 
 void TfmMain::SetRecentPlacement(const QString &path, const QString &code) {
@@ -956,6 +1001,8 @@ void TfmMain::RecentClick(QAction *item) {
     const QString code = RecentHint(item);
     if (WindowPresent(path) >= 0)
         return;
+    TfmEdit *W = NoTape() ? nullptr : fmEditFront;
+    const auto keysBack = qScopeGuard([&W] { ReturnToTape(W); });
     if (!QFileInfo::exists(path)) {
         NivorSound::PlayNivorSound(NivorSound::beeep);
         NivorSeams::ShowErrorBox(this, QStringLiteral("Cannot find file:  ") + path);
@@ -965,7 +1012,7 @@ void TfmMain::RecentClick(QAction *item) {
     TapeEncoding encoding;
     if (!ReadFileOrReport(path, text, encoding))
         return;
-    TfmEdit *W = miFileNewClick();
+    W = miFileNewClick();
     --UntitledCount; // this window is named after its file
     W->EditMemo->LoadText(text);
     W->Encoding = encoding;

@@ -131,6 +131,7 @@ class TfmMain : public QMainWindow {
         *sbFeed, *sbUndo, *sbRedo, *sbDown, *sbUp, *sbNivorTutorialGuide, *sbNivorDocumentation;
     QLabel *Label1;
     QLineEdit *Edit1;
+    QAction *acFind; // Ctrl+F: the caret into Edit1
     QComboBox *cmboIOs;
     QCheckBox *cbStopBell, *cbRealTime, *cbSound, *cbHints, *cbShortTanks;
     QTabWidget *PC;

@@ -188,7 +188,7 @@ TEST_F(Workspace, NoKeySequenceIsBoundTwice) {
                 collect(item->menu()->actions());
             for (const QKeySequence &key : item->shortcuts()) {
                 const QString text = key.toString();
-                EXPECT_TRUE(bound.emplace(text, item->text()).second)
+                EXPECT_TRUE(bound.emplace(text, Shown(item->text())).second)
                     << text.toStdString() << " bound to " << bound[text].toStdString() << " and "
                     << item->text().toStdString();
                 EXPECT_EQ(item->shortcutContext(), Qt::ApplicationShortcut)
@@ -201,7 +201,8 @@ TEST_F(Workspace, NoKeySequenceIsBoundTwice) {
     collect(fmMain->miService->actions());
     collect(fmMain->actions());
 
-    const std::map<QString, QString> expected = {{"Ctrl+N", "New"},
+    const std::map<QString, QString> expected = {{"Ctrl+F", "Find"},
+                                                 {"Ctrl+N", "New"},
                                                  {"Ctrl+O", "Open..."},
                                                  {"Ctrl+S", "Save"},
                                                  {"Ctrl+W", "Close"},
@@ -245,14 +246,14 @@ TEST_F(Workspace, ToolbarPlacesAndHints) {
         {fmMain->sbOpen, 40, "Open"},
         {fmMain->sbSave, 70, "Save"},
         {fmMain->sbPrint, 100, "Print"},
-        {fmMain->sbOptions, 130, ""},
+        {fmMain->sbOptions, 130, "Options"},
         {fmMain->sbClock, 160, "Zeroize Clock"},
         {fmMain->sbDiscardNivorOutput, 190, "Discard Output"},
         {fmMain->sbFeed, 220, "Linefeed"},
         {fmMain->sbUndo, 250, "Undo"},
         {fmMain->sbRedo, 270, "Redo"},
-        {fmMain->sbDown, 410, ""},
-        {fmMain->sbUp, 430, ""},
+        {fmMain->sbDown, 410, "Search Down"},
+        {fmMain->sbUp, 430, "Search Up"},
         {fmMain->sbNivorTutorialGuide, 460, "Tutorial Guide"},
         {fmMain->sbNivorDocumentation, 490, "Documentation"},
     };

@@ -260,3 +260,93 @@ TEST_F(Workspace, DroppedFilesOpenInTapeWindows) {
     EXPECT_EQ(errors.size(), 1);
     EXPECT_EQ(UntitledCount, 2);
 }
+
+TEST_F(Workspace, AClosedTapeWindowGivesUpItsTextAndHistory) {
+    TfmEdit *window = Open(WriteFile("long.txt", QByteArray(100000, 'P') + "\n"));
+    Type(window, QStringLiteral("Q"));
+    answers << QMessageBox::No;
+    fmMain->miFileCloseClick();
+    EXPECT_EQ(window->Caption(), "disabled");
+    EXPECT_EQ(window->EditMemo->document()->characterCount(), 1) << "only the end mark left";
+    EXPECT_FALSE(window->EditMemo->CanUndo());
+    EXPECT_FALSE(window->EditMemo->Modified());
+}
+
+// Each command that opens a dialog or a message box hands the keys back to the tape it
+// acted on, with the caret in its editor: the next key goes into the tape, and Ctrl+Z,
+// Ctrl+A and Ctrl+V act on it rather than on the Find box.
+TEST_F(Workspace, AfterEachDialogTheKeysGoBackToTheTape) {
+    fmMain->show(); // a closing dialog hands the keys to the main window, once shown
+    NivorForm1->hide();
+    const QString locked = WriteFile("locked.txt", "T\n");
+    readOnly << locked;
+    const QString present = WriteFile("present.txt", "T\n");
+    TfmEdit *presentWindow = Open(present);
+
+    struct Case {
+        const char *command;
+        std::function<TfmEdit *()> run; // gives the window the keys belong to
+    };
+    const Case cases[] = {
+        {"Open", [&] { return Open(WriteFile("tape.txt", "AB\n")); }},
+        {"Open, cancelled",
+         [&] {
+             fmMain->miFileOpenClick();
+             return fmEditFront;
+         }},
+        {"Open of a file already open",
+         [&] {
+             Open(present);
+             return presentWindow;
+         }},
+        {"Insert",
+         [&] {
+             openPaths << WriteFile("routine.txt", "PQ\n");
+             fmMain->miFileInsertClick();
+             return fmEditFront;
+         }},
+        {"Insert, cancelled",
+         [&] {
+             fmMain->miFileInsertClick();
+             return fmEditFront;
+         }},
+        {"Save As",
+         [&] {
+             savePaths << folder.filePath("saved.txt");
+             fmMain->miFileSaveAsClick();
+             return fmEditFront;
+         }},
+        {"Save of an untitled tape",
+         [&] {
+             TfmEdit *W = fmMain->miFileNewClick();
+             Type(W, QStringLiteral("P"));
+             fmMain->miFileSaveClick(); // runs Save As, cancelled
+             return W;
+         }},
+        {"Save of a read-only file",
+         [&] {
+             TfmEdit *W = Open(locked);
+             Type(W, QStringLiteral("P"));
+             fmMain->miFileSaveClick();
+             return W;
+         }},
+        {"Close, cancelled",
+         [&] {
+             Type(fmEditFront, QStringLiteral("P"));
+             answers << QMessageBox::Cancel;
+             fmMain->miFileCloseClick();
+             return fmEditFront;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        QApplication::setActiveWindow(fmEditFront); // typing in the front tape
+        TfmEdit *tape = c.run();
+        QApplication::processEvents();
+        ASSERT_NE(tape, nullptr);
+        EXPECT_EQ(QApplication::activeWindow(), tape);
+        EXPECT_EQ(QApplication::focusWidget(), tape->EditMemo);
+    }
+    EXPECT_EQ(errors.size(), 1) << "the read-only message, and nothing else";
+    fmMain->hide();
+}

@@ -26,19 +26,25 @@ inline void PrintTo(const QString &text, std::ostream *out) {
 class Workspace : public ::testing::Test {
   protected:
     void SetUp() override {
-        NivorSeams::ShowErrorBox = [this](QWidget *, const QString &text) { errors << text; };
-        NivorSeams::ShowMessageBox = [this](QWidget *, QMessageBox::Icon, const QString &,
+        NivorSeams::ShowErrorBox = [this](QWidget *parent, const QString &text) {
+            errors << text;
+            DialogClosed(parent);
+        };
+        NivorSeams::ShowMessageBox = [this](QWidget *parent, QMessageBox::Icon, const QString &,
                                             const QString &text, QMessageBox::StandardButtons) {
             questions << text;
+            DialogClosed(parent);
             return answers.isEmpty() ? QMessageBox::Cancel : answers.takeFirst();
         };
-        NivorSeams::GetOpenFileName = [this](QWidget *, const QString &, const QString &,
+        NivorSeams::GetOpenFileName = [this](QWidget *parent, const QString &, const QString &,
                                              const QString &) {
+            DialogClosed(parent);
             return openPaths.isEmpty() ? QString() : openPaths.takeFirst();
         };
-        NivorSeams::GetSaveFileName = [this](QWidget *, const QString &, const QString &path,
+        NivorSeams::GetSaveFileName = [this](QWidget *parent, const QString &, const QString &path,
                                              const QString &) {
             proposals << path;
+            DialogClosed(parent);
             return savePaths.isEmpty() ? QString() : savePaths.takeFirst();
         };
         // Tests run as any user, root included: read-only files are named, not made.
@@ -97,6 +103,18 @@ class Workspace : public ::testing::Test {
     static void Type(TfmEdit *window, const QString &text) {
         window->EditMemo->insertPlainText(text);
     }
+
+    // A closing dialog hands the keys to its parent's window, as Qt and the window
+    // manager do; a window never shown cannot take them.
+    static void DialogClosed(QWidget *parent) {
+        if (parent && parent->window()->isVisible()) {
+            parent->window()->activateWindow();
+            QApplication::processEvents();
+        }
+    }
+
+    // A caption as the menu draws it: the "&" of a mnemonic is not shown.
+    static QString Shown(QString text) { return text.remove(QLatin1Char('&')); }
 
     int Beeps() const { return int(sounds.filter(QStringLiteral("Beep.wav")).size()); }
 

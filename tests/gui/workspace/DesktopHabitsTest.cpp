@@ -1,0 +1,149 @@
+// What a desktop user reaches for without reading a manual: menu letters, the Find
+// keys, names a screen reader can read, a greyed empty list, a window that cannot be
+// squeezed, and the console's label with a long tape name.
+#include "WorkspaceFixture.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolButton>
+#include <set>
+
+namespace {
+
+// The main window shown and active, as the user finds it.
+void ShowMainWindow() {
+    fmMain->show();
+    NivorForm1->hide();
+    QApplication::setActiveWindow(fmMain);
+    QApplication::processEvents();
+}
+
+} // namespace
+
+TEST_F(Workspace, EveryMenuHasALetterAndEveryItemOfFileAndEditToo) {
+    struct Case {
+        QMenu *menu;
+        const char *caption;
+        Qt::Key letter;
+    };
+    const Case cases[] = {
+        {fmMain->miFile, "File", Qt::Key_F},     {fmMain->miEdit, "Edit", Qt::Key_E},
+        {fmMain->Subr, "Library", Qt::Key_L},    {fmMain->miNivor, "Nivor", Qt::Key_N},
+        {fmMain->miWindow, "Window", Qt::Key_W}, {fmMain->miHelp, "Help", Qt::Key_H},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(Shown(c.menu->title()), c.caption) << "the caption as the user reads it";
+        EXPECT_EQ(QKeySequence::mnemonic(c.menu->title()), QKeySequence(Qt::ALT | c.letter))
+            << c.caption;
+    }
+    // Within a menu no two items share a letter.
+    for (QMenu *menu : {fmMain->miFile, fmMain->miEdit, fmMain->miNivor, fmMain->miHelp}) {
+        std::set<QString> letters;
+        for (QAction *item : menu->actions()) {
+            if (item->isSeparator())
+                continue;
+            const QString key = QKeySequence::mnemonic(item->text()).toString();
+            EXPECT_FALSE(key.isEmpty()) << item->text().toStdString();
+            EXPECT_TRUE(letters.insert(key).second) << item->text().toStdString();
+        }
+    }
+}
+
+TEST_F(Workspace, AltAndALetterOpenTheMenuInTheMainWindowAndInATape) {
+    ShowMainWindow();
+    QTest::keyClick(fmMain, Qt::Key_F, Qt::AltModifier);
+    EXPECT_TRUE(fmMain->miFile->isVisible());
+    fmMain->miFile->hide();
+
+    TfmEdit *tape = fmMain->miFileNewClick(); // no menu bar of its own
+    QApplication::setActiveWindow(tape);
+    QApplication::processEvents();
+    QTest::keyClick(tape->EditMemo, Qt::Key_E, Qt::AltModifier);
+    EXPECT_TRUE(fmMain->miEdit->isVisible());
+    fmMain->miEdit->hide();
+    fmMain->hide();
+}
+
+TEST_F(Workspace, EnterInTheFindBoxSearchesDownAndCtrlFReachesIt) {
+    ShowMainWindow();
+    TfmEdit *tape = fmMain->miFileNewClick();
+    Type(tape, QStringLiteral("one two one"));
+    tape->EditMemo->moveCursor(QTextCursor::Start);
+    QApplication::setActiveWindow(tape);
+    QApplication::processEvents();
+
+    QTest::keyClick(tape->EditMemo, Qt::Key_F, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), fmMain);
+    EXPECT_EQ(QApplication::focusWidget(), fmMain->Edit1);
+
+    QTest::keyClicks(fmMain->Edit1, QStringLiteral("one"));
+    for (int start : {0, 8}) {
+        QTest::keyClick(fmMain->Edit1, Qt::Key_Return);
+        EXPECT_EQ(tape->EditMemo->textCursor().selectionStart(), start);
+        EXPECT_EQ(tape->EditMemo->textCursor().selectedText(), "one");
+    }
+    QTest::keyClick(fmMain->Edit1, Qt::Key_Return);
+    EXPECT_EQ(Beeps(), 1) << "no third match";
+    fmMain->hide();
+}
+
+TEST_F(Workspace, EveryToolbarButtonHasATooltipAndANameForAScreenReader) {
+    const QList<QToolButton *> buttons = fmMain->Panel2->findChildren<QToolButton *>();
+    ASSERT_EQ(buttons.size(), 14);
+    std::set<QString> names;
+    for (QToolButton *button : buttons) {
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(reader, nullptr);
+        const QString name = reader->text(QAccessible::Name);
+        EXPECT_FALSE(button->toolTip().isEmpty()) << button->x();
+        EXPECT_EQ(name, button->toolTip()) << button->x();
+        EXPECT_TRUE(names.insert(name).second) << name.toStdString();
+    }
+    QAccessibleInterface *findBox = QAccessible::queryAccessibleInterface(fmMain->Edit1);
+    EXPECT_EQ(findBox->text(QAccessible::Name), "Find:");
+}
+
+TEST_F(Workspace, OpenRecentIsGreyedWhileTheListIsEmpty) {
+    EXPECT_FALSE(fmMain->Recent->menuAction()->isEnabled());
+    Open(WriteFile("orbit.txt", "PQ\n"));
+    EXPECT_TRUE(fmMain->Recent->menuAction()->isEnabled());
+}
+
+TEST_F(Workspace, TheMainWindowIsNeverNarrowerThanTheToolbarAndTheOptionStrip) {
+    fmMain->resize(100, fmMain->height());
+    int needed = 0;
+    for (QWidget *strip : {fmMain->Panel2, fmMain->NivorPanel})
+        for (QWidget *control : strip->findChildren<QWidget *>())
+            needed = qMax(needed, strip->mapTo(fmMain, control->geometry().topRight()).x());
+    EXPECT_GT(needed, 500);
+    EXPECT_GT(fmMain->width(), needed);
+}
+
+TEST_F(Workspace, TheConsoleLabelKeepsOutputFromAndElidesALongNameInTheMiddle) {
+    QLabel *label = NivorForm1->laMemo;
+    const QString longName = QStringLiteral("a_tape_with_a_name_far_too_long_for_the_label_"
+                                            "of_the_console_window_end");
+    for (const QString &name : {QStringLiteral("orbit"), longName}) {
+        SetOutputLabel("Output From: " + name);
+        EXPECT_EQ(OutputLabel(), "Output From: " + name) << "the program reads the whole name";
+        const QString shown = label->text();
+        EXPECT_TRUE(shown.startsWith("Output From: " + name.left(3))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(name.right(3))) << shown.toStdString();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width())
+            << shown.toStdString();
+        EXPECT_EQ(shown == "Output From: " + name, name != longName) << shown.toStdString();
+    }
+    // Wide enough again, the label shows the whole name.
+    NivorForm1->show(); // a hidden window puts its resizing off
+    const QSize size = label->size();
+    label->resize(label->fontMetrics().horizontalAdvance(OutputLabel()) + 10, size.height());
+    EXPECT_EQ(label->text(), OutputLabel());
+    label->resize(size);
+    NivorForm1->hide();
+    SetOutputLabel(NO_PROGRAM);
+}
