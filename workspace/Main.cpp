@@ -169,7 +169,7 @@ TfmMain::TfmMain() {
     StatusBar = new QStatusBar(centralWidget());
     StatusBar->setSizeGripEnabled(false);
     stSRlib = new QLabel(QStringLiteral("Subroutine Library"), centralWidget());
-    insertSynEdit = new QPlainTextEdit(this);
+    insertSynEdit = new TapeEditor(this);
     insertSynEdit->hide();
     LayOut();
 
@@ -679,8 +679,40 @@ void TfmMain::miFileInsertClick() {
     TapeEncoding encoding; // the text goes into a tape with an encoding of its own
     if (path.isEmpty() || !ReadFileOrReport(path, text, encoding))
         return;
-    insertSynEdit->setPlainText(text);
-    editor->ReplaceSelection(insertSynEdit->toPlainText());
+    insertSynEdit->LoadText(text);
+    editor->ReplaceSelection(insertSynEdit->Text());
+}
+
+bool TfmMain::WriteFileOrReport(TfmEdit *W, const QString &path) {
+    const QString text = W->EditMemo->Text();
+    const TapeEncoding encoding = EncodingFor(text, W->Encoding);
+    QString error;
+    if (!WriteTapeFile(path, text, encoding, error)) {
+        NivorSeams::ShowErrorBox(this, QStringLiteral("Cannot write file ") + path +
+                                           QStringLiteral(": ") + error);
+        return false;
+    }
+    W->Encoding = encoding;
+    W->EditMemo->SetModified(false);
+    W->EditMemo->MarkLinesSaved();
+    return true;
+}
+
+// A name typed without an extension gets the filter's ".txt", as save dialogs do with a
+// default suffix. The dialog asked about replacing the name as typed; a file under the
+// full name is asked about here.
+QString TfmMain::WithTapeSuffix(const QString &path) {
+    if (path.isEmpty() || QFileInfo(path).fileName().contains(QLatin1Char('.')))
+        return path;
+    const QString full = path + QStringLiteral(".txt");
+    if (QFileInfo::exists(full) &&
+        NivorSeams::ShowMessageBox(this, QMessageBox::Warning, QStringLiteral("Save As"),
+                                   QFileInfo(full).fileName() +
+                                       QStringLiteral(" already exists.\nDo you want to "
+                                                      "replace it?"),
+                                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return QString();
+    return full;
 }
 
 void TfmMain::miFileSaveClick(TfmEdit *W) {
@@ -694,18 +726,12 @@ void TfmMain::miFileSaveClick(TfmEdit *W) {
         UpdateMenus();
         return;
     }
-    QString error;
-    if (!NivorSeams::FileWritable(W->Hint())) {
+    if (!NivorSeams::FileWritable(W->Hint()))
         NivorSeams::ShowErrorBox(this, QStringLiteral("This is a read only file. Use Save As to "
                                                       "save with a new name or in a different "
                                                       "location."));
-    } else if (WriteTapeFile(W->Hint(), W->EditMemo->toPlainText(), error)) {
-        W->EditMemo->SetModified(false);
-        W->EditMemo->MarkLinesSaved();
-    } else {
-        NivorSeams::ShowErrorBox(this, QStringLiteral("Cannot write file ") + W->Hint() +
-                                           QStringLiteral(": ") + error);
-    }
+    else
+        WriteFileOrReport(W, W->Hint());
     UpdateMenus();
     ReturnToTape(W);
 }
@@ -719,21 +745,14 @@ void TfmMain::miFileSaveAsClick(TfmEdit *W) {
     const QString folder = W->Hint().startsWith(QLatin1Char('@'))
                                ? NIVOR_TAPES_DIR + QLatin1Char('/')
                                : QFileInfo(W->Hint()).absolutePath() + QLatin1Char('/');
-    const QString path = NivorSeams::GetSaveFileName(this, QStringLiteral("Save As"),
-                                                     folder + W->Caption() + QStringLiteral(".txt"),
-                                                     QStringLiteral("Text File (*.txt)"));
-    QString error;
-    if (path.isEmpty()) {
-    } else if (WriteTapeFile(path, W->EditMemo->toPlainText(), error)) {
+    const QString path = WithTapeSuffix(NivorSeams::GetSaveFileName(
+        this, QStringLiteral("Save As"), folder + W->Caption() + QStringLiteral(".txt"),
+        QStringLiteral("Text File (*.txt)")));
+    if (!path.isEmpty() && WriteFileOrReport(W, path)) {
         W->SetCaption(NameLessFour(path));
         SetOutputLabel(OUTPUT_FROM + W->Caption());
         W->SetHint(path);
-        W->EditMemo->SetModified(false);
-        W->EditMemo->MarkLinesSaved();
         AddRecent(path, QString());
-    } else {
-        NivorSeams::ShowErrorBox(this, QStringLiteral("Cannot write file ") + path +
-                                           QStringLiteral(": ") + error);
     }
     UpdateMenus();
     ReturnToTape(W);

@@ -137,7 +137,7 @@ class TfmMain : public QMainWindow {
     QTabWidget *PC;
     QStatusBar *StatusBar;
     QLabel *stSRlib;
-    QPlainTextEdit *insertSynEdit; // scratch buffer for Insert, never shown
+    TapeEditor *insertSynEdit; // scratch buffer for Insert, never shown
 
   protected:
     void showEvent(QShowEvent *event) override;
@@ -154,6 +154,11 @@ class TfmMain : public QMainWindow {
     TapeEditor *FrontEditor() const;
     void Search(bool down);
     bool ReadFileOrReport(const QString &path, QString &text, TapeEncoding &encoding);
+    // Writes W's text to path in W's encoding and clears its modified mark.
+    bool WriteFileOrReport(TfmEdit *W, const QString &path);
+    // The path from the save dialog, ".txt" added to a name without an extension; empty
+    // when the user declines to replace the file of that name.
+    QString WithTapeSuffix(const QString &path);
 
     bool FirstShow = true;
     // Kept from the clipboard's change signal: asking the clipboard itself on every

@@ -41,6 +41,12 @@ void TapeEditor::LoadText(const QString &text) {
     gutter->update();
 }
 
+QString TapeEditor::Text() const {
+    QString text = document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
+}
+
 void TapeEditor::MarkLinesSaved() {
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
         if (block.userState() == Changed)

@@ -10,6 +10,9 @@ class TapeEditor : public QPlainTextEdit {
 
     // Replaces the whole text; not an edit: no undo, no modified mark, no changed lines.
     void LoadText(const QString &text);
+    // The text with every character as loaded or typed, lines joined by LF. (Qt's plain
+    // text turns a no-break space into a blank.)
+    QString Text() const;
     // Saved lines keep a mark of their own until they change again.
     void MarkLinesSaved();
     // One undoable edit: replaces the selection, or inserts at the caret.

@@ -8,12 +8,14 @@
 
 QString DecodeTape(const QByteArray &bytes, TapeEncoding &encoding) {
     // Line ends and the byte-order mark follow the reader's own rule for a file.
-    const QByteArray lines = QByteArray::fromStdString(NivorInOut::TapeTextFromFile(bytes.toStdString()));
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
-                                                  QStringDecoder::Flag::ConvertInitialBom);
+    const QByteArray lines =
+        QByteArray::fromStdString(NivorInOut::TapeTextFromFile(bytes.toStdString()));
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8.decode(lines);
     if (!utf8.hasError()) {
-        encoding = bytes.startsWith("\xEF\xBB\xBF") ? TapeEncoding::Utf8WithBom : TapeEncoding::Utf8;
+        encoding =
+            bytes.startsWith("\xEF\xBB\xBF") ? TapeEncoding::Utf8WithBom : TapeEncoding::Utf8;
         return text;
     }
     // Bytes that are not UTF-8 are kept one character each rather than replaced, so
@@ -24,6 +26,14 @@ QString DecodeTape(const QByteArray &bytes, TapeEncoding &encoding) {
 
 QByteArray EncodeTape(const QString &text, TapeEncoding encoding) {
     return encoding == TapeEncoding::Latin1 ? text.toLatin1() : text.toUtf8();
+}
+
+TapeEncoding EncodingFor(const QString &text, TapeEncoding encoding) {
+    if (encoding == TapeEncoding::Latin1)
+        for (const QChar c : text)
+            if (c.unicode() > 0xFF)
+                return TapeEncoding::Utf8;
+    return encoding;
 }
 
 std::string ReaderText(const QString &text, TapeEncoding encoding) {
@@ -45,13 +55,18 @@ bool ReadTapeFile(const QString &path, QString &text, TapeEncoding &encoding, QS
     return true;
 }
 
-bool WriteTapeFile(const QString &path, const QString &text, QString &error) {
-    // Written aside and renamed over the file at the end: a failed write leaves the
-    // old file as it was.
+bool WriteTapeFile(const QString &path, const QString &text, TapeEncoding encoding,
+                   QString &error) {
+    // Written aside and renamed over the file at the end: a failed write leaves the old
+    // file as it was. A folder the user may not write allows nothing aside; a file there
+    // that the user may write is written in place.
     QSaveFile file(path);
+    file.setDirectWriteFallback(true);
     if (file.open(QIODevice::WriteOnly)) {
+        if (encoding == TapeEncoding::Utf8WithBom)
+            file.write("\xEF\xBB\xBF");
         if (!text.isEmpty())
-            file.write((text + QLatin1Char('\n')).toUtf8());
+            file.write(EncodeTape(text + QLatin1Char('\n'), encoding));
         if (file.commit())
             return true;
     }

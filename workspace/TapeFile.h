@@ -13,10 +13,15 @@ enum class TapeEncoding { Utf8, Utf8WithBom, Latin1 };
 QString DecodeTape(const QByteArray &bytes, TapeEncoding &encoding);
 // The text in the encoding, lines ended by LF; no byte-order mark.
 QByteArray EncodeTape(const QString &text, TapeEncoding encoding);
+// The encoding that holds every character of the text: a tape read as Latin-1 becomes
+// UTF-8 once it holds a character that Latin-1 has not.
+TapeEncoding EncodingFor(const QString &text, TapeEncoding encoding);
 
 // On failure the result is false and error holds the system's reason.
 bool ReadTapeFile(const QString &path, QString &text, TapeEncoding &encoding, QString &error);
-bool WriteTapeFile(const QString &path, const QString &text, QString &error);
+// Each line followed by LF, in the encoding given, a byte-order mark first for
+// Utf8WithBom.
+bool WriteTapeFile(const QString &path, const QString &text, TapeEncoding encoding, QString &error);
 
 // What the reader takes from a window's text: the bytes the file would hold, under the
 // rule that the headless runner applies to a file (NivorInOut::TapeTextFromFile).
