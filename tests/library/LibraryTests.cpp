@@ -1,0 +1,440 @@
+// Proves the tapes that ship in "Nivor Tapes" by running them headless: every library
+// subroutine inserted into a small program, every post-mortem routine on the store a
+// program left, and every sample.
+#include "NivorRun.h"
+#include "NivorSim.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using NivorSim::STORE;
+
+const std::string TAPES = NIVOR_TAPES;
+constexpr std::int64_t LONG_ONE = std::int64_t{1} << 34; // a long fraction's unit
+constexpr int ARGUMENTS = 1000; // where call.txt finds the arguments the test leaves
+
+std::string ReadTape(const std::string &path) {
+    std::string text, error;
+    EXPECT_TRUE(NivorRun::ReadTapeFile(path, text, error)) << error;
+    return text;
+}
+
+std::string Fixture(const std::string &name) {
+    return ReadTape(std::string(NIVOR_FIXTURES) + "/library/" + name);
+}
+
+std::string Routine(const std::string &code) {
+    return ReadTape(TAPES + "/Subroutine Library/" + code + ".txt");
+}
+
+// Replaces each <<XX>> by the text of routine XX, as the Insert command puts it at the
+// caret; <<ROUTINE>> stands for the routine under test.
+std::string InsertRoutines(std::string text, const std::string &underTest = "") {
+    for (std::size_t at; (at = text.find("<<")) != std::string::npos;) {
+        std::size_t end = text.find(">>", at);
+        std::string code = text.substr(at + 2, end - at - 2);
+        text.replace(at, end + 2 - at, Routine(code == "ROUTINE" ? underTest : code));
+    }
+    return text;
+}
+
+NivorRun::RunEnd RunTape(const std::string &tape, NivorRun::RunOptions options = {}) {
+    std::ostringstream messages, trace;
+    return NivorRun::RunTape(tape, options, messages, trace).end;
+}
+
+std::string Paper(const std::string &line) {
+    return line + "\n";
+}
+
+std::int32_t ShortAt(int address) {
+    std::int32_t word = STORE[address] & 0x1FFFF;
+    return word >= 0x10000 ? word - 0x20000 : word;
+}
+
+// A long number in units of its last place: cells 2m+1 (upper 17 bits) and 2m (lower 18).
+std::int64_t LongAt(int address) {
+    std::int64_t value =
+        (std::int64_t{STORE[address + 1] & 0x1FFFF} << 18) | (STORE[address] & 0x3FFFF);
+    return value >= LONG_ONE ? value - 2 * LONG_ONE : value;
+}
+
+std::int64_t LongOf(double fraction) {
+    return std::llround(fraction * static_cast<double>(LONG_ONE));
+}
+
+// Arguments are words for locations 4 onwards; a long number takes two of them.
+using Words = std::vector<std::int32_t>;
+
+Words Long(std::int64_t value) {
+    std::uint64_t bits = static_cast<std::uint64_t>(value) & (2 * LONG_ONE - 1);
+    return {static_cast<std::int32_t>(bits & 0x3FFFF), static_cast<std::int32_t>(bits >> 18)};
+}
+
+Words operator+(Words a, const Words &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Runs call.txt with the routine inserted on the given arguments (and tape data after
+// the program); the routine's results are left in locations 4 to 7.
+NivorRun::RunEnd CallRoutine(const std::string &code, const Words &arguments,
+                             const std::string &tapeData = "") {
+    for (int i = 0; i < 4; ++i)
+        STORE[ARGUMENTS + i] = i < static_cast<int>(arguments.size()) ? arguments[i] & 0x3FFFF : 0;
+    NivorRun::RunOptions options;
+    options.keepStore = true; // the arguments are in the store before the tape is read
+    return RunTape(InsertRoutines(Fixture("call.txt"), code) + tapeData, options);
+}
+
+// Decimal places of |value| / 2^34, cut off, as a schoolboy divides.
+std::string FractionText(std::int64_t value, int places) {
+    std::uint64_t rest = static_cast<std::uint64_t>(value < 0 ? -value : value);
+    std::string text = value < 0 ? "-0." : "0.";
+    for (int i = 0; i < places; ++i) {
+        rest *= 10;
+        text += static_cast<char>('0' + (rest >> 34));
+        rest &= LONG_ONE - 1;
+    }
+    return text;
+}
+
+// ---------------------------------------------------------------- printing routines
+
+struct PrintCase {
+    const char *name;
+    const char *code;
+    Words arguments;
+    std::string paper;
+};
+
+void PrintTo(const PrintCase &c, std::ostream *os) {
+    *os << c.code << " " << c.name;
+}
+
+class PrintingRoutine : public testing::TestWithParam<PrintCase> {};
+
+TEST_P(PrintingRoutine, PrintsTheNumberItWasGiven) {
+    const PrintCase &c = GetParam();
+    ASSERT_EQ(CallRoutine(c.code, c.arguments), NivorRun::StoppedOnStopOrder);
+    EXPECT_EQ(NivorRun::PaperText(), c.paper);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Library, PrintingRoutine,
+    testing::Values(
+        PrintCase{"Zero", "PI", {0}, Paper("0")},
+        PrintCase{"OneDigit", "PI", {7}, Paper("7")},
+        PrintCase{"InnerZeros", "PI", {10203}, Paper(std::to_string(10203))},
+        PrintCase{"Largest", "PI", {65535}, Paper(std::to_string(65535))},
+        PrintCase{"Positive", "PS", {30000}, Paper(std::to_string(30000))},
+        PrintCase{"MinusOne", "PS", {-1}, Paper("-1")},
+        PrintCase{"MostNegative", "PS", {-65536}, Paper(std::to_string(-65536))},
+        PrintCase{"Negative", "PS", {-9990}, Paper(std::to_string(-9990))},
+        PrintCase{"Half", "PF", Long(LONG_ONE / 2) + Words{4}, Paper("0.5000")},
+        PrintCase{"NegativeSevenPlaces", "PF", Long(LongOf(-0.3)) + Words{7},
+                  Paper(FractionText(LongOf(-0.3), 7))},
+        PrintCase{"SmallestTwelvePlaces", "PF", Long(1) + Words{12},
+                  Paper(FractionText(1, 12))},
+        PrintCase{"NearlyOne", "PF", Long(LONG_ONE - 1) + Words{10},
+                  Paper(FractionText(LONG_ONE - 1, 10))},
+        PrintCase{"NoPlaces", "PF", Long(LongOf(0.7)) + Words{0}, Paper("0.")}),
+    [](const testing::TestParamInfo<PrintCase> &info) {
+        return std::string(info.param.code) + info.param.name;
+    });
+
+TEST(Library, MessageAndNewLineRoutinesPrintTheCallersText) {
+    ASSERT_EQ(RunTape(InsertRoutines(Fixture("message.txt"))), NivorRun::StoppedOnStopOrder);
+    EXPECT_EQ(NivorRun::PaperText(), "NIVOR\n1\n");
+    EXPECT_EQ(NivorSim::SCRPREV, 64 + 16) << "PM returns after the message's blank";
+}
+
+// ---------------------------------------------------------------- reading the tape
+
+struct ReadCase {
+    const char *name;
+    const char *code;
+    std::string tapeData;
+    std::int64_t expected; // an integer in location 4, or a long number in 4D
+};
+
+void PrintTo(const ReadCase &c, std::ostream *os) {
+    *os << c.code << " " << c.tapeData;
+}
+
+class ReadingRoutine : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadingRoutine, ReadsTheNumberThatFollowsTheProgram) {
+    const ReadCase &c = GetParam();
+    ASSERT_EQ(CallRoutine(c.code, {}, c.tapeData), NivorRun::StoppedOnStopOrder);
+    EXPECT_EQ(std::string(c.code) == "RI" ? ShortAt(4) : LongAt(4), c.expected);
+}
+
+// N / 10^digits cut off at the last place of a long number, towards 0.
+std::int64_t Decimal(bool negative, std::int64_t digits, std::int64_t tenToThePlaces) {
+    std::int64_t magnitude =
+        static_cast<std::int64_t>((static_cast<unsigned __int128>(digits) << 34) / tenToThePlaces);
+    return negative ? -magnitude : magnitude;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Library, ReadingRoutine,
+    testing::Values(ReadCase{"Unsigned", "RI", " 1234F", 1234},
+                    ReadCase{"Negative", "RI", " -1234F", -1234},
+                    ReadCase{"PlusAndLineEnds", "RI", "\n+7\n7F", 77},
+                    ReadCase{"Largest", "RI", " 65535F", 65535},
+                    ReadCase{"Zero", "RI", " 0F", 0},
+                    ReadCase{"Half", "RF", " 5F", LONG_ONE / 2},
+                    ReadCase{"NegativeThreeEighths", "RF", " -375F", -(3 * LONG_ONE / 8)},
+                    ReadCase{"OneTenth", "RF", " 1F", Decimal(false, 1, 10)},
+                    ReadCase{"TenDigits", "RF", " 9999999999F",
+                             Decimal(false, 9999999999, 10000000000)},
+                    ReadCase{"NegativeThirds", "RF", " -333333F", Decimal(true, 333333, 1000000)}),
+    [](const testing::TestParamInfo<ReadCase> &info) {
+        return std::string(info.param.code) + info.param.name;
+    });
+
+// ---------------------------------------------------------------- arithmetic and functions
+
+struct IntegerCase {
+    const char *code;
+    std::int32_t a, b;
+    std::int64_t first, second; // expected in locations 4 and 5
+};
+
+void PrintTo(const IntegerCase &c, std::ostream *os) {
+    *os << c.code << " " << c.a << " " << c.b;
+}
+
+IntegerCase Divide(std::int32_t a, std::int32_t b) {
+    return {"DI", a, b, a / b, a % b};
+}
+IntegerCase Gcd(std::int32_t a, std::int32_t b) {
+    return {"GC", a, b, std::gcd(a, b), std::gcd(a, b)};
+}
+IntegerCase Multiply(std::int32_t a, std::int32_t b) {
+    return {"MI", a, b, std::int64_t{a} * b, 0};
+}
+
+class IntegerRoutine : public testing::TestWithParam<IntegerCase> {};
+
+TEST_P(IntegerRoutine, LeavesTheResultInLocationsFourAndFive) {
+    const IntegerCase &c = GetParam();
+    ASSERT_EQ(CallRoutine(c.code, {c.a, c.b}), NivorRun::StoppedOnStopOrder);
+    if (std::string(c.code) == "MI") {
+        EXPECT_EQ(LongAt(4), c.first) << "the product as a long integer";
+    } else {
+        EXPECT_EQ(ShortAt(4), c.first);
+        EXPECT_EQ(ShortAt(5), c.second);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Library, IntegerRoutine,
+    testing::Values(Divide(1000, 7), Divide(65535, 32767), Divide(5, 9), Divide(0, 1),
+                    Divide(65535, 1), Divide(12345, 123), Gcd(12, 18), Gcd(1071, 462),
+                    Gcd(17, 17), Gcd(65535, 4369), Multiply(-300, -700), Multiply(65535, 65535),
+                    Multiply(-65535, 3), Multiply(0, 123)),
+    [](const testing::TestParamInfo<IntegerCase> &info) {
+        auto name = [](std::int32_t n) { return (n < 0 ? "Minus" : "") + std::to_string(std::abs(n)); };
+        return std::string(info.param.code) + name(info.param.a) + "By" + name(info.param.b);
+    });
+
+struct FractionCase {
+    const char *name;
+    const char *code;
+    Words arguments;
+    std::int64_t expected; // in 4D
+};
+
+void PrintTo(const FractionCase &c, std::ostream *os) {
+    *os << c.code << " " << c.name;
+}
+
+FractionCase DivideFractions(const char *name, std::int64_t a, std::int64_t b) {
+    std::int64_t magnitude = static_cast<std::int64_t>(
+        (static_cast<unsigned __int128>(std::llabs(a)) << 34) / static_cast<std::uint64_t>(std::llabs(b)));
+    return {name, "DF", Long(a) + Long(b), (a < 0) != (b < 0) ? -magnitude : magnitude};
+}
+
+FractionCase SquareRoot(const char *name, std::int64_t x) {
+    // The largest y with y * y <= x * 2^34, found by Newton's method in whole numbers.
+    unsigned __int128 square = static_cast<unsigned __int128>(x) << 34;
+    unsigned __int128 y = square, next = (y + 1) / 2;
+    while (next < y) {
+        y = next;
+        next = (y + square / y) / 2;
+    }
+    return {name, "SQ", Long(x), static_cast<std::int64_t>(y)};
+}
+
+class FractionRoutine : public testing::TestWithParam<FractionCase> {};
+
+TEST_P(FractionRoutine, LeavesTheExactResultInFourD) {
+    const FractionCase &c = GetParam();
+    ASSERT_EQ(CallRoutine(c.code, c.arguments), NivorRun::StoppedOnStopOrder);
+    EXPECT_EQ(LongAt(4), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Library, FractionRoutine,
+    testing::Values(DivideFractions("QuarterByHalf", LONG_ONE / 4, LONG_ONE / 2),
+                    DivideFractions("NegativeByPositive", LongOf(-0.1), LongOf(0.3)),
+                    DivideFractions("PositiveByNegative", LongOf(0.3), LongOf(-0.7)),
+                    DivideFractions("NegativeByNegative", LongOf(-0.3), LongOf(-0.7)),
+                    DivideFractions("SmallestByLargest", 1, LONG_ONE - 1),
+                    DivideFractions("Zero", 0, LongOf(0.9)),
+                    SquareRoot("Quarter", LONG_ONE / 4), SquareRoot("Half", LONG_ONE / 2),
+                    SquareRoot("Zero", 0), SquareRoot("Smallest", 1),
+                    SquareRoot("Largest", LONG_ONE - 1), SquareRoot("Tenth", LongOf(0.1))),
+    [](const testing::TestParamInfo<FractionCase> &info) {
+        return std::string(info.param.code) + info.param.name;
+    });
+
+struct PowerCase {
+    double x;
+    int n;
+};
+
+class PowerRoutine : public testing::TestWithParam<PowerCase> {};
+
+TEST_P(PowerRoutine, IsWithinOneLastPlacePerProductOfThePower) {
+    const PowerCase &c = GetParam();
+    ASSERT_EQ(CallRoutine("PW", Long(LongOf(c.x)) + Words{c.n}), NivorRun::StoppedOnStopOrder);
+    double x = static_cast<double>(LongOf(c.x)) / LONG_ONE;
+    EXPECT_NEAR(static_cast<double>(LongAt(4)) / LONG_ONE, std::pow(x, c.n),
+                c.n / static_cast<double>(LONG_ONE));
+}
+
+INSTANTIATE_TEST_SUITE_P(Library, PowerRoutine,
+                         testing::Values(PowerCase{0.5, 1}, PowerCase{0.5, 3},
+                                         PowerCase{-0.9, 5}, PowerCase{0.99, 100},
+                                         PowerCase{-0.75, 2}),
+                         [](const testing::TestParamInfo<PowerCase> &info) {
+                             return "Case" + std::to_string(info.index) + "Power" +
+                                    std::to_string(info.param.n);
+                         });
+
+// ---------------------------------------------------------------- utilities
+
+TEST(Library, ClearEmptiesExactlyTheBlockItIsGiven) {
+    for (int a = 900; a < 910; ++a)
+        STORE[a] = a;
+    ASSERT_EQ(CallRoutine("CL", {902, 5}), NivorRun::StoppedOnStopOrder);
+    for (int a = 900; a < 910; ++a)
+        EXPECT_EQ(STORE[a], a >= 902 && a < 907 ? 0 : a) << "location " << a;
+}
+
+TEST(Library, CopyMovesTheBlockAndLeavesTheRest) {
+    for (int a = 900; a < 920; ++a)
+        STORE[a] = a * 7;
+    ASSERT_EQ(CallRoutine("CP", {901, 911, 4}), NivorRun::StoppedOnStopOrder);
+    for (int a = 900; a < 920; ++a) {
+        int expected = a >= 911 && a < 915 ? (a - 10) * 7 : a * 7;
+        EXPECT_EQ(STORE[a], expected) << "location " << a;
+    }
+}
+
+// ---------------------------------------------------------------- catalogues
+
+// The entries of a catalogue section, read plainly: key=value lines after [section].
+std::vector<std::string> CatalogueEntries(const std::string &path, const std::string &section,
+                                          const std::string &keyPrefix) {
+    std::vector<std::string> entries;
+    std::istringstream lines(ReadTape(path));
+    std::string line, current;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line[0] == '[')
+            current = line.substr(1, line.find(']') - 1);
+        else if (current == section && line.rfind(keyPrefix, 0) == 0 &&
+                 line.find('=') != std::string::npos && line.substr(0, 3) != "num")
+            entries.push_back(line.substr(line.find('=') + 1));
+    }
+    return entries;
+}
+
+TEST(Library, EveryCatalogueEntryNamesATapeThatLoads) {
+    const std::string library = TAPES + "/Subroutine Library/Catalog.ini";
+    std::vector<std::string> categories = CatalogueEntries(library, "Categories", "c");
+    EXPECT_GE(categories.size(), 5u);
+    std::size_t routines = 0;
+    for (const std::string &category : categories) {
+        for (const std::string &entry : CatalogueEntries(library, category, "s")) {
+            std::string code = entry.substr(0, entry[2] == ' ' ? 2 : 3);
+            SCOPED_TRACE(code);
+            // Loading the routine alone, then stopping: every word of it reads.
+            EXPECT_EQ(RunTape("T64K " + Routine(code) + " T500K ZF E500KPF"),
+                      NivorRun::StoppedOnStopOrder);
+            ++routines;
+        }
+    }
+    EXPECT_GE(routines, 15u);
+    std::vector<std::string> postMortems = CatalogueEntries(
+        TAPES + "/Postmortem Routines/Catalog.ini", "Postmortem Routines", "f");
+    EXPECT_GE(postMortems.size(), 3u);
+}
+
+// ---------------------------------------------------------------- post-mortem routines
+
+struct PostMortemCase {
+    const char *code;
+    std::string (*line)(int address, std::int32_t word);
+};
+
+void PrintTo(const PostMortemCase &c, std::ostream *os) {
+    *os << c.code;
+}
+
+std::string OrderLine(int address, std::int32_t word) {
+    std::string order = NivorRun::OrderText(word);
+    if (std::string("#*.@!&").find(order[0]) != std::string::npos)
+        order[0] = ' ';
+    return std::to_string(address) + " " + order;
+}
+
+std::string IntegerLine(int address, std::int32_t word) {
+    return std::to_string(address) + " " + std::to_string(word >= 0x10000 ? word - 0x20000 : word);
+}
+
+std::string FractionLine(int address, std::int32_t word) {
+    std::int64_t asLong = std::int64_t{word >= 0x10000 ? word - 0x20000 : word} * (1 << 18);
+    return std::to_string(address) + " " + (word == 0x10000 ? "-1.00000" : FractionText(asLong, 5));
+}
+
+class PostMortemRoutine : public testing::TestWithParam<PostMortemCase> {};
+
+TEST_P(PostMortemRoutine, PrintsTheStoreThatTheProgramLeft) {
+    const PostMortemCase &c = GetParam();
+    ASSERT_EQ(RunTape(Fixture("leaves.txt")), NivorRun::StoppedOnStopOrder);
+    std::vector<std::int32_t> left(STORE + 64, STORE + 80);
+    std::string routine = ReadTape(TAPES + "/Postmortem Routines/" + c.code + ".txt");
+    const std::string range = "P64F      [H: the first address]\nP99F";
+    ASSERT_NE(routine.find(range), std::string::npos) << "the range is set where its comment says";
+    routine.replace(routine.find(range), range.size(), "P65F      [H: the first address]\nP79F");
+    NivorRun::RunOptions options;
+    options.keepStore = true;
+    ASSERT_EQ(RunTape(routine, options), NivorRun::StoppedOnStopOrder);
+    std::string expected;
+    for (int address = 65; address <= 79; ++address)
+        expected += c.line(address, left[address - 64] & 0x1FFFF) + "\n";
+    EXPECT_EQ(NivorRun::PaperText(), expected + "\n");
+    EXPECT_EQ(std::vector<std::int32_t>(STORE + 64, STORE + 80), left) << "the range is left as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(Library, PostMortemRoutine,
+                         testing::Values(PostMortemCase{"PMO", OrderLine},
+                                         PostMortemCase{"PMI", IntegerLine},
+                                         PostMortemCase{"PMF", FractionLine}),
+                         [](const testing::TestParamInfo<PostMortemCase> &info) {
+                             return std::string(info.param.code);
+                         });
+
+} // namespace
