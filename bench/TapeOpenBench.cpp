@@ -1,0 +1,70 @@
+// Opening a ten-megabyte tape through File Open and closing its window again: the time
+// it takes and the most memory the program held meanwhile.
+#include "console/NivorMain1.h"
+#include "settings/NivorSeams.h"
+#include "workspace/Edit.h"
+#include "workspace/Main.h"
+#include "workspace/TapeEditor.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+namespace {
+
+// Lines as a long program tape has them: orders, blanks and comments.
+QByteArray TenMegabyteTape() {
+    const QByteArray line = "T64K GK A6@ U2F E1@ [a comment beside the orders]\r\n";
+    QByteArray tape;
+    tape.reserve(10 * 1024 * 1024 + line.size());
+    while (tape.size() < 10 * 1024 * 1024)
+        tape += line;
+    return tape;
+}
+
+double PeakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+void BM_OpenATenMegabyteTape(benchmark::State &state) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("long.txt"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(TenMegabyteTape()) < 0) {
+        state.SkipWithError("cannot write the tape");
+        return;
+    }
+    file.close();
+    NivorSeams::GetOpenFileName = [&path](QWidget *, const QString &, const QString &,
+                                          const QString &) { return path; };
+    TfmMain main;
+    const double before = PeakMegabytes();
+    for (auto _ : state) {
+        main.miFileOpenClick();
+        benchmark::DoNotOptimize(fmEditFront->EditMemo->document()->blockCount());
+        state.PauseTiming();
+        fmEditFront->close(); // untouched: closes without a question and frees its text
+        state.ResumeTiming();
+    }
+    state.counters["peak_MB"] = PeakMegabytes();
+    state.counters["peak_MB_above_start"] = PeakMegabytes() - before;
+    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+}
+BENCHMARK(BM_OpenATenMegabyteTape)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    CreateConsole(); // the tape label lives on the console
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
