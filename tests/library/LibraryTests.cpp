@@ -130,23 +130,22 @@ TEST_P(PrintingRoutine, PrintsTheNumberItWasGiven) {
 
 INSTANTIATE_TEST_SUITE_P(
     Library, PrintingRoutine,
-    testing::Values(
-        PrintCase{"Zero", "PI", {0}, Paper("0")},
-        PrintCase{"OneDigit", "PI", {7}, Paper("7")},
-        PrintCase{"InnerZeros", "PI", {10203}, Paper(std::to_string(10203))},
-        PrintCase{"Largest", "PI", {65535}, Paper(std::to_string(65535))},
-        PrintCase{"Positive", "PS", {30000}, Paper(std::to_string(30000))},
-        PrintCase{"MinusOne", "PS", {-1}, Paper("-1")},
-        PrintCase{"MostNegative", "PS", {-65536}, Paper(std::to_string(-65536))},
-        PrintCase{"Negative", "PS", {-9990}, Paper(std::to_string(-9990))},
-        PrintCase{"Half", "PF", Long(LONG_ONE / 2) + Words{4}, Paper("0.5000")},
-        PrintCase{"NegativeSevenPlaces", "PF", Long(LongOf(-0.3)) + Words{7},
-                  Paper(FractionText(LongOf(-0.3), 7))},
-        PrintCase{"SmallestTwelvePlaces", "PF", Long(1) + Words{12},
-                  Paper(FractionText(1, 12))},
-        PrintCase{"NearlyOne", "PF", Long(LONG_ONE - 1) + Words{10},
-                  Paper(FractionText(LONG_ONE - 1, 10))},
-        PrintCase{"NoPlaces", "PF", Long(LongOf(0.7)) + Words{0}, Paper("0.")}),
+    testing::Values(PrintCase{"Zero", "PI", {0}, Paper("0")},
+                    PrintCase{"OneDigit", "PI", {7}, Paper("7")},
+                    PrintCase{"InnerZeros", "PI", {10203}, Paper(std::to_string(10203))},
+                    PrintCase{"Largest", "PI", {65535}, Paper(std::to_string(65535))},
+                    PrintCase{"Positive", "PS", {30000}, Paper(std::to_string(30000))},
+                    PrintCase{"MinusOne", "PS", {-1}, Paper("-1")},
+                    PrintCase{"MostNegative", "PS", {-65536}, Paper(std::to_string(-65536))},
+                    PrintCase{"Negative", "PS", {-9990}, Paper(std::to_string(-9990))},
+                    PrintCase{"Half", "PF", Long(LONG_ONE / 2) + Words{4}, Paper("0.5000")},
+                    PrintCase{"NegativeSevenPlaces", "PF", Long(LongOf(-0.3)) + Words{7},
+                              Paper(FractionText(LongOf(-0.3), 7))},
+                    PrintCase{"SmallestTwelvePlaces", "PF", Long(1) + Words{12},
+                              Paper(FractionText(1, 12))},
+                    PrintCase{"NearlyOne", "PF", Long(LONG_ONE - 1) + Words{10},
+                              Paper(FractionText(LONG_ONE - 1, 10))},
+                    PrintCase{"NoPlaces", "PF", Long(LongOf(0.7)) + Words{0}, Paper("0.")}),
     [](const testing::TestParamInfo<PrintCase> &info) {
         return std::string(info.param.code) + info.param.name;
     });
@@ -190,8 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ReadCase{"Unsigned", "RI", " 1234F", 1234},
                     ReadCase{"Negative", "RI", " -1234F", -1234},
                     ReadCase{"PlusAndLineEnds", "RI", "\n+7\n7F", 77},
-                    ReadCase{"Largest", "RI", " 65535F", 65535},
-                    ReadCase{"Zero", "RI", " 0F", 0},
+                    ReadCase{"Largest", "RI", " 65535F", 65535}, ReadCase{"Zero", "RI", " 0F", 0},
                     ReadCase{"Half", "RF", " 5F", LONG_ONE / 2},
                     ReadCase{"NegativeThreeEighths", "RF", " -375F", -(3 * LONG_ONE / 8)},
                     ReadCase{"OneTenth", "RF", " 1F", Decimal(false, 1, 10)},
@@ -237,16 +235,19 @@ TEST_P(IntegerRoutine, LeavesTheResultInLocationsFourAndFive) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Library, IntegerRoutine,
-    testing::Values(Divide(1000, 7), Divide(65535, 32767), Divide(5, 9), Divide(0, 1),
-                    Divide(65535, 1), Divide(12345, 123), Gcd(12, 18), Gcd(1071, 462),
-                    Gcd(17, 17), Gcd(65535, 4369), Multiply(-300, -700), Multiply(65535, 65535),
-                    Multiply(-65535, 3), Multiply(0, 123)),
-    [](const testing::TestParamInfo<IntegerCase> &info) {
-        auto name = [](std::int32_t n) { return (n < 0 ? "Minus" : "") + std::to_string(std::abs(n)); };
-        return std::string(info.param.code) + name(info.param.a) + "By" + name(info.param.b);
-    });
+INSTANTIATE_TEST_SUITE_P(Library, IntegerRoutine,
+                         testing::Values(Divide(1000, 7), Divide(65535, 32767), Divide(5, 9),
+                                         Divide(0, 1), Divide(65535, 1), Divide(12345, 123),
+                                         Gcd(12, 18), Gcd(1071, 462), Gcd(17, 17), Gcd(65535, 4369),
+                                         Multiply(-300, -700), Multiply(65535, 65535),
+                                         Multiply(-65535, 3), Multiply(0, 123)),
+                         [](const testing::TestParamInfo<IntegerCase> &info) {
+                             auto name = [](std::int32_t n) {
+                                 return (n < 0 ? "Minus" : "") + std::to_string(std::abs(n));
+                             };
+                             return std::string(info.param.code) + name(info.param.a) + "By" +
+                                    name(info.param.b);
+                         });
 
 struct FractionCase {
     const char *name;
@@ -260,8 +261,9 @@ void PrintTo(const FractionCase &c, std::ostream *os) {
 }
 
 FractionCase DivideFractions(const char *name, std::int64_t a, std::int64_t b) {
-    std::int64_t magnitude = static_cast<std::int64_t>(
-        (static_cast<unsigned __int128>(std::llabs(a)) << 34) / static_cast<std::uint64_t>(std::llabs(b)));
+    std::int64_t magnitude =
+        static_cast<std::int64_t>((static_cast<unsigned __int128>(std::llabs(a)) << 34) /
+                                  static_cast<std::uint64_t>(std::llabs(b)));
     return {name, "DF", Long(a) + Long(b), (a < 0) != (b < 0) ? -magnitude : magnitude};
 }
 
@@ -291,10 +293,10 @@ INSTANTIATE_TEST_SUITE_P(
                     DivideFractions("PositiveByNegative", LongOf(0.3), LongOf(-0.7)),
                     DivideFractions("NegativeByNegative", LongOf(-0.3), LongOf(-0.7)),
                     DivideFractions("SmallestByLargest", 1, LONG_ONE - 1),
-                    DivideFractions("Zero", 0, LongOf(0.9)),
-                    SquareRoot("Quarter", LONG_ONE / 4), SquareRoot("Half", LONG_ONE / 2),
-                    SquareRoot("Zero", 0), SquareRoot("Smallest", 1),
-                    SquareRoot("Largest", LONG_ONE - 1), SquareRoot("Tenth", LongOf(0.1))),
+                    DivideFractions("Zero", 0, LongOf(0.9)), SquareRoot("Quarter", LONG_ONE / 4),
+                    SquareRoot("Half", LONG_ONE / 2), SquareRoot("Zero", 0),
+                    SquareRoot("Smallest", 1), SquareRoot("Largest", LONG_ONE - 1),
+                    SquareRoot("Tenth", LongOf(0.1))),
     [](const testing::TestParamInfo<FractionCase> &info) {
         return std::string(info.param.code) + info.param.name;
     });
@@ -315,9 +317,8 @@ TEST_P(PowerRoutine, IsWithinOneLastPlacePerProductOfThePower) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Library, PowerRoutine,
-                         testing::Values(PowerCase{0.5, 1}, PowerCase{0.5, 3},
-                                         PowerCase{-0.9, 5}, PowerCase{0.99, 100},
-                                         PowerCase{-0.75, 2}),
+                         testing::Values(PowerCase{0.5, 1}, PowerCase{0.5, 3}, PowerCase{-0.9, 5},
+                                         PowerCase{0.99, 100}, PowerCase{-0.75, 2}),
                          [](const testing::TestParamInfo<PowerCase> &info) {
                              return "Case" + std::to_string(info.index) + "Power" +
                                     std::to_string(info.param.n);
@@ -377,8 +378,8 @@ TEST(Library, EveryCatalogueEntryNamesATapeThatLoads) {
         }
     }
     EXPECT_GE(routines, 15u);
-    std::vector<std::string> postMortems = CatalogueEntries(
-        TAPES + "/Postmortem Routines/Catalog.ini", "Postmortem Routines", "f");
+    std::vector<std::string> postMortems =
+        CatalogueEntries(TAPES + "/Postmortem Routines/Catalog.ini", "Postmortem Routines", "f");
     EXPECT_GE(postMortems.size(), 3u);
 }
 
@@ -426,7 +427,8 @@ TEST_P(PostMortemRoutine, PrintsTheStoreThatTheProgramLeft) {
     for (int address = 65; address <= 79; ++address)
         expected += c.line(address, left[address - 64] & 0x1FFFF) + "\n";
     EXPECT_EQ(NivorRun::PaperText(), expected + "\n");
-    EXPECT_EQ(std::vector<std::int32_t>(STORE + 64, STORE + 80), left) << "the range is left as it was";
+    EXPECT_EQ(std::vector<std::int32_t>(STORE + 64, STORE + 80), left)
+        << "the range is left as it was";
 }
 
 INSTANTIATE_TEST_SUITE_P(Library, PostMortemRoutine,
@@ -436,5 +438,107 @@ INSTANTIATE_TEST_SUITE_P(Library, PostMortemRoutine,
                          [](const testing::TestParamInfo<PostMortemCase> &info) {
                              return std::string(info.param.code);
                          });
+
+} // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- samples
+
+struct SampleCase {
+    const char *name;
+    const char *file;
+    int ios;
+    const char *dial;
+    bool literal;
+    std::string paper;
+};
+
+void PrintTo(const SampleCase &c, std::ostream *os) {
+    *os << c.file;
+}
+
+std::string Lines(const std::vector<std::string> &lines) {
+    std::string text;
+    for (const std::string &line : lines)
+        text += line + "\n";
+    return text;
+}
+
+std::string SquaresPaper() {
+    std::vector<std::string> lines;
+    for (int n = 1; n <= 12; ++n)
+        lines.push_back(std::to_string(n) + "  " + std::to_string(n * n));
+    return Lines(lines) + "\n";
+}
+
+std::string PrimesPaper() {
+    std::string line;
+    for (int n = 2; n < 100; ++n) {
+        bool prime = true;
+        for (int d = 2; d * d <= n; ++d)
+            prime = prime && n % d != 0;
+        if (prime)
+            line += (line.empty() ? "" : " ") + std::to_string(n);
+    }
+    return Lines({line}) + "\n";
+}
+
+std::string SquareRootsPaper() {
+    std::vector<std::string> lines;
+    for (std::int64_t k = 1; k <= 15; ++k) {
+        std::int64_t x = k * LONG_ONE / 16;
+        lines.push_back(FractionText(x, 4) + "  " + FractionText(SquareRoot("", x).expected, 6));
+    }
+    return Lines(lines) + "\n";
+}
+
+std::string TimesTablesPaper(const std::vector<int> &digits) {
+    std::vector<std::string> lines;
+    for (int d : digits)
+        for (int k = 1; k <= 9; ++k)
+            lines.push_back(std::to_string(d * k));
+    return Lines(lines) + "\n";
+}
+
+std::string CodesPaper() {
+    std::vector<std::string> groups;
+    for (int code = 0; code < 32; code += 4)
+        groups.push_back(std::string(NivorSim::ORDER_LETTERS + code, 4));
+    return Lines(groups) + "\n";
+}
+
+class Sample : public testing::TestWithParam<SampleCase> {};
+
+TEST_P(Sample, SaysWhatItNeedsAndPrintsWhatItSays) {
+    const SampleCase &c = GetParam();
+    std::string tape = ReadTape(TAPES + "/Samples/" + c.file);
+    EXPECT_EQ(tape.substr(0, 1), "[") << "it opens with a comment";
+    EXPECT_NE(tape.substr(0, tape.find(']')).find("initial orders " + std::to_string(c.ios)),
+              std::string::npos);
+    NivorRun::RunOptions options;
+    options.ios = c.ios;
+    options.dial = c.dial;
+    options.literal = c.literal;
+    EXPECT_EQ(RunTape(tape, options), NivorRun::StoppedOnStopOrder);
+    EXPECT_EQ(NivorRun::PaperText(), c.paper);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tapes, Sample,
+    testing::Values(SampleCase{"Hello", "Hello.txt", 2, "", false, "HELLO WORLD\n"},
+                    SampleCase{"Squares", "Squares.txt", 2, "", false, SquaresPaper()},
+                    SampleCase{"Primes", "Primes.txt", 2, "", false, PrimesPaper()},
+                    SampleCase{"SquareRoots", "Square Roots.txt", 2, "", false, SquareRootsPaper()},
+                    SampleCase{"SumFromTape", "Sum From Tape.txt", 2, "", false,
+                               Lines({std::to_string(12 + 30 - 5 + 100)}) + "\n"},
+                    SampleCase{"DialTimesTable", "Dial Times Table.txt", 2, "73", false,
+                               TimesTablesPaper({7, 3})},
+                    SampleCase{"DialTenWithTheHoleMarkedNought", "Dial Times Table.txt", 2, "0",
+                               false, TimesTablesPaper({10})},
+                    SampleCase{"LiteralCodes", "Literal Codes.txt", 2, "", true, CodesPaper()},
+                    SampleCase{"CountInitialOrders1", "Count IO1.txt", 1, "", false,
+                               "0123456789\n\n"}),
+    [](const testing::TestParamInfo<SampleCase> &info) { return std::string(info.param.name); });
 
 } // namespace
