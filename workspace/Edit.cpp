@@ -22,21 +22,34 @@ namespace {
 
 const char *const HINT_PROPERTY = "hint";
 const char *const FULL_TEXT_PROPERTY = "fullText";
+const char *const SHOWN_TEXT_PROPERTY = "shownText";
 const QString OUTPUT_FROM = QStringLiteral("Output From: ");
 
+// The label's whole text: what it shows, unless that is the shortened form put there
+// by FitOutputLabel.
+QString FullText(const QLabel *label) {
+    return label->text() == label->property(SHOWN_TEXT_PROPERTY).toString()
+               ? label->property(FULL_TEXT_PROPERTY).toString()
+               : label->text();
+}
+
 // The console's label is narrow: a long tape name gives way in its middle, so that
-// "Output From: " and both ends of the name stay readable.
-void FitOutputLabel(QLabel *label) {
-    const QString text = label->property(FULL_TEXT_PROPERTY).toString();
+// "Output From: " and both ends of the name stay readable. "Output From: No Program"
+// is never shortened: the console tests that very text.
+void FitOutputLabel(QLabel *label, const QString &text) {
     const QFontMetrics metrics(label->font());
     const int room = label->contentsRect().width() - 2 * qMax(0, label->margin());
-    if (metrics.horizontalAdvance(text) <= room || !text.startsWith(OUTPUT_FROM)) {
-        label->setText(text);
-        return;
+    QString shown = text;
+    if (metrics.horizontalAdvance(text) > room && text.startsWith(OUTPUT_FROM) &&
+        text != NO_PROGRAM) {
+        const int nameRoom = qMax(0, room - metrics.horizontalAdvance(OUTPUT_FROM));
+        shown = OUTPUT_FROM +
+                metrics.elidedText(text.mid(OUTPUT_FROM.size()), Qt::ElideMiddle, nameRoom);
     }
-    const int nameRoom = room - metrics.horizontalAdvance(OUTPUT_FROM);
-    label->setText(OUTPUT_FROM + metrics.elidedText(text.mid(OUTPUT_FROM.size()), Qt::ElideMiddle,
-                                                    qMax(0, nameRoom)));
+    label->setProperty(FULL_TEXT_PROPERTY, text);
+    label->setProperty(SHOWN_TEXT_PROPERTY, shown);
+    label->setToolTip(shown == text ? QString() : text);
+    label->setText(shown);
 }
 
 // The console's sizes change the label's width and font: the name is fitted again.
@@ -46,8 +59,10 @@ class OutputLabelFitter : public QObject {
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange)
-            FitOutputLabel(static_cast<QLabel *>(watched));
+        if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange) {
+            auto *label = static_cast<QLabel *>(watched);
+            FitOutputLabel(label, FullText(label));
+        }
         return false;
     }
 };
@@ -61,21 +76,16 @@ void UpdateMainMenus() {
 } // namespace
 
 QString OutputLabel() {
-    if (!NivorForm1)
-        return NO_PROGRAM;
-    const QVariant full = NivorForm1->laMemo->property(FULL_TEXT_PROPERTY);
-    return full.isValid() ? full.toString() : NivorForm1->laMemo->text();
+    return NivorForm1 ? FullText(NivorForm1->laMemo) : NO_PROGRAM;
 }
 
 void SetOutputLabel(const QString &text) {
     if (!NivorForm1)
         return;
     QLabel *label = NivorForm1->laMemo;
-    if (!label->property(FULL_TEXT_PROPERTY).isValid())
+    if (!label->property(FULL_TEXT_PROPERTY).isValid()) // not fitted before
         label->installEventFilter(new OutputLabelFitter(label));
-    label->setProperty(FULL_TEXT_PROPERTY, text);
-    label->setToolTip(text);
-    FitOutputLabel(label);
+    FitOutputLabel(label, text);
 }
 
 QString WindowHint(const QWidget *window) {

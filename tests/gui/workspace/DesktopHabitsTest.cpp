@@ -143,7 +143,17 @@ TEST_F(Workspace, TheConsoleLabelKeepsOutputFromAndElidesALongNameInTheMiddle) {
     const QSize size = label->size();
     label->resize(label->fontMetrics().horizontalAdvance(OutputLabel()) + 10, size.height());
     EXPECT_EQ(label->text(), OutputLabel());
+
+    // Narrow, the label still reads "Output From: No Program" whole: the console tests
+    // that text. And a text the console puts there itself is kept as it stands.
+    label->resize(60, size.height());
+    SetOutputLabel(NO_PROGRAM);
+    EXPECT_EQ(label->text(), NO_PROGRAM);
+    SetOutputLabel("Output From: " + longName);
+    label->setText(QStringLiteral("Output From: orbit"));
+    EXPECT_EQ(OutputLabel(), "Output From: orbit");
     label->resize(size);
+    EXPECT_EQ(label->text(), "Output From: orbit");
     NivorForm1->hide();
     SetOutputLabel(NO_PROGRAM);
 }
