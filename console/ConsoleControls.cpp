@@ -2,6 +2,7 @@
 
 #include <QEnterEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QToolButton>
 #include <algorithm>
@@ -12,9 +13,11 @@ TScreenImage::TScreenImage(const QImage *picture, QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TScreenImage::paintEvent(QPaintEvent *) {
+// Only the part asked for is copied: a tick repaints the few cells it changed.
+void TScreenImage::paintEvent(QPaintEvent *event) {
     QPainter painter(this);
-    painter.drawImage(0, 0, *picture_);
+    const QRect part = event->rect();
+    painter.drawImage(part.topLeft(), *picture_, part);
 }
 
 TCircleShape::TCircleShape(QWidget *parent) : QWidget(parent) {}

@@ -30,6 +30,20 @@ uint32_t SCRPREVPREV;
 
 namespace {
 
+// The part of the picture drawn since the screen last showed it.
+QRect Dirty;
+
+// What the clock shows now; a tick that would draw the same clock again draws nothing.
+struct ClockFace {
+    int32_t seconds = -1; // whole seconds of CLOCK
+    int sf = 0;
+    bool digital = false;
+    bool operator==(const ClockFace &other) const {
+        return seconds == other.seconds && sf == other.sf && digital == other.digital;
+    }
+};
+ClockFace ClockShown;
+
 const QRgb LIME = qRgb(0, 255, 0);
 const QRgb BLACK = qRgb(0, 0, 0);
 
@@ -112,6 +126,7 @@ void DrawBit(int bit, int x, int y) {
         return;
     QImage &picture = NivorForm1->tabulaRasa;
     const bool large = SF >= 150;
+    Dirty |= QRect(x - 2, y - 2, 5, 5);
     const std::vector<Offset> &cell = SF == 83 ? SMALL_CELL : large ? LARGE_CELL : MEDIUM_CELL;
     for (const Offset &o : cell)
         PaintPixel(picture, x + o.dx, y + o.dy, bit ? LIME : BLACK);
@@ -164,6 +179,13 @@ void MonitorRegs() {
         draw(MPD[limb], MPDPREV[limb], MPD_X - (1 - limb) * LIMB_WIDTH, MPD_Y, limb ? 18 : 17);
 }
 
+void RepaintChanges() {
+    if (!NivorForm1 || Dirty.isEmpty())
+        return;
+    NivorForm1->imMediumScreen->update(Dirty);
+    Dirty = QRect();
+}
+
 void ForgetStore() {
     std::fill(std::begin(TUBE), std::end(TUBE), ~0u);
 }
@@ -191,6 +213,7 @@ void ForcedRedraw() {
     std::for_each(std::begin(MPDPREV), std::end(MPDPREV), complement);
     complement(ORDERPREV);
     complement(SCRPREVPREV);
+    ClockShown = ClockFace(); // a new picture has no clock yet
     MonitorStore();
     MonitorRegs();
 }
@@ -208,6 +231,12 @@ void DrawClock() {
     if (!NivorForm1)
         return;
     const int32_t clock = NivorSim::CLOCK;
+    const ClockFace face{clock / 10000, SF, NivorSettings::DIGITAL_CLOCK};
+    if (face == ClockShown)
+        return;
+    ClockShown = face;
+    Dirty |= QRect(CLOCK_X - HOUR_MARKS - 4, CLOCK_Y - HOUR_MARKS - 4, 2 * HOUR_MARKS + 9,
+                   2 * HOUR_MARKS + 9);
     const int seconds = (clock / 10000) % 60;
     const int minutes = (clock / 10000 / 60) % 60;
     const int hours = (clock / 10000 / 3600) % 60;
@@ -244,8 +273,6 @@ void DrawClock() {
     readout->adjustSize();
     readout->move(Scaled(537) + (SF - 100) * 4 / 35, Scaled(240));
     readout->setVisible(hours >= 1 || NivorSettings::DIGITAL_CLOCK);
-    if (NivorInOut::UpdateMenus)
-        NivorInOut::UpdateMenus();
 }
 
 } // namespace NivorDisply

@@ -42,6 +42,9 @@ void ForcedRedraw();
 void SetStopLight(int state);
 void DrawClock();
 
+// Repaints, on the screen, only the part of the picture drawn since the last repaint.
+void RepaintChanges();
+
 // What ClearStore and ClearRegs make the monitor forget: every cell is drawn again.
 void ForgetStore();
 void ForgetRegs();

@@ -1,14 +1,16 @@
 #include "NivorMain.h"
 
 #include "NivorDisply.h"
-#include "NivorInOut.h"
 #include "NivorMain1.h"
-#include "NivorSim.h"
-#include "NivorSound.h"
 #include "settings/NivorSeams.h"
 #include "settings/NivorSettings.h"
+#include "simulator/NivorIOs.h"
+#include "simulator/NivorInOut.h"
+#include "simulator/NivorSim.h"
+#include "simulator/NivorSound.h"
 
 #include <QTimer>
+#include <cmath>
 
 namespace NivorMain {
 
@@ -17,6 +19,98 @@ int ORDERNUMBER = 0;
 double RealStart = 0;
 int32_t ClockAtStart = 0;
 int32_t RealElapsed = 0;
+QPointer<QWidget> TapeEditor;
+
+std::function<QWidget *()> FrontTape;
+std::function<std::string(QWidget *tape)> TapeTextOf;
+std::function<void()> RefreshMenus;
+std::function<void(const QString &text)> ShowStatus;
+bool MenusStale = false;
+
+namespace {
+
+constexpr double MS_PER_DAY = 86400000.0;
+
+// The letters that name a short and a long word under the chosen initial orders.
+QChar ShortLetter() {
+    return QLatin1Char(NivorSettings::IOS == 1 ? 'S' : 'F');
+}
+QChar LongLetter() {
+    return QLatin1Char(NivorSettings::IOS == 1 ? 'L' : 'D');
+}
+
+void Show(const QString &text) {
+    if (ShowStatus)
+        ShowStatus(text);
+}
+
+} // namespace
+
+QString NumberToStr(int32_t w) {
+    return QString::number((w & 0xFFFF) - (w & 0x10000));
+}
+
+QString OrderToStr(int32_t w) {
+    return QString(QLatin1Char(NivorSim::ORDER_LETTERS[(w >> 12) & 31])) + QLatin1Char(' ') +
+           QString::number((w >> 1) & 1023) + QLatin1Char(' ') +
+           ((w & 1) ? LongLetter() : ShortLetter());
+}
+
+QString FractionToStr(int32_t a, int32_t b, int32_t c, int32_t d, int n) {
+    const bool negative = (a & 0x10000) != 0;
+    // A negative number is shown by its complement, one unit of 2^-69 short of its size.
+    if (negative) {
+        a = ~a;
+        b = ~b;
+        c = ~c;
+        d = ~d;
+    }
+    a &= 0x1FFFF;
+    b &= 0x3FFFF;
+    c &= 0x3FFFF;
+    d &= 0x1FFFF;
+    const double x =
+        ((((d * std::ldexp(1.0, -17)) + c) * std::ldexp(1.0, -18) + b) * std::ldexp(1.0, -18) + a) *
+        std::ldexp(1.0, -16);
+    long double value = x;
+    long double rounding = 0.5L;
+    for (int i = 0; i < n; ++i)
+        rounding /= 10;
+    value += rounding;
+    QString text = QLatin1String(negative ? "-" : "");
+    // A magnitude that rounds to one (-1 as a short word, for one) is written as one.
+    if (value >= 1)
+        return text + QLatin1String("1.") + QString(n, QLatin1Char('0'));
+    text += QLatin1String("0.");
+    for (int i = 0; i < n; ++i) {
+        value *= 10;
+        const int digit = static_cast<int>(value);
+        text += QLatin1Char(static_cast<char>('0' + digit));
+        value -= digit;
+    }
+    return text;
+}
+
+QString TubeReadout(int x, int y) {
+    using NivorSettings::SF;
+    const int half = SF * 110 / 100;
+    const int rowHeight = SF * 11 / 100;
+    const int scaledY = (y * 16 * rowHeight) / (SF * 176 / 100);
+    const int row = std::clamp(scaledY / rowHeight, 0, 15);
+    int address = 32 * LT + 2 * (15 - row);
+    if (x <= half)
+        ++address; // the left half of a row is the odd word
+    const int32_t word = NivorSim::STORE[address];
+    const QString number = QString::number(address);
+    QString text = QLatin1String("      WORD ") + number + QLatin1String("   Order = ") +
+                   OrderToStr(word) + QLatin1String("   Integer ") + number + ShortLetter() +
+                   QLatin1String(" = ") + NumberToStr(word) + QLatin1String("   Fraction ");
+    if (address % 2 == 0)
+        return text + number + ShortLetter() + QLatin1String(" = ") +
+               FractionToStr(word, 0, 0, 0, 6);
+    return text + QString::number(address - 1) + LongLetter() + QLatin1String(" = ") +
+           FractionToStr(word, NivorSim::STORE[address - 1], 0, 0, 11);
+}
 
 } // namespace NivorMain
 
@@ -28,39 +122,107 @@ TNivorForm::TNivorForm(QObject *parent) : QObject(parent) {
     Timer1 = new QTimer(this);
     Timer1->setInterval(20);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    Timer1->start();
     Timer2 = new QTimer(this);
     Timer2->setInterval(100);
     connect(Timer2, &QTimer::timeout, this, [this] { Timer2Timer(); });
 }
 
-// The machine's commands are not wired yet: each is refused.
+bool TNivorForm::Loading() const {
+    return Timer2->isActive();
+}
+
+void TNivorForm::TakeFrontTape(QWidget *front) {
+    NivorInOut::TapeText = TapeTextOf ? TapeTextOf(front) : std::string();
+    TapeEditor = front;
+    NivorInOut::ResetInput();
+}
+
 void TNivorForm::buStartClick() {
-    NivorSound::PlayNivorSound(NivorSound::beeep);
+    QWidget *front = FrontTape ? FrontTape() : nullptr;
+    if (!front || NivorForm1->laMemo->text() == QLatin1String("Output From: No Program")) {
+        NivorSound::PlayNivorSound(NivorSound::beeep);
+        NivorSeams::ShowErrorBox(NivorForm1, QStringLiteral("Please load a program "));
+        return;
+    }
+    if (NivorSim::RUNNING) {
+        NivorSound::PlayNivorSound(NivorSound::beeep);
+        return;
+    }
+    NivorDisply::SetStopLight(0);
+    InitializeRealtime();
+    TakeFrontTape(front);
+    NivorSim::ClearRegs();
+    LT = NivorForm1->LT_UpDown->Position(); // the tube keeps showing the same tank
+    ORDERNUMBER = 0;
+    Timer2->start(); // during loading, the loading begins again
 }
-void TNivorForm::buClearClick() {
-    NivorSound::PlayNivorSound(NivorSound::beeep);
-}
-void TNivorForm::buSingleEPClick() {
-    NivorSound::PlayNivorSound(NivorSound::beeep);
-}
-void TNivorForm::buStopClick() {
-    NivorSound::PlayNivorSound(NivorSound::beeep);
-}
-void TNivorForm::buResetClick() {
-    NivorSound::PlayNivorSound(NivorSound::beeep);
-}
-void TNivorForm::DoDial(int) {
-    NivorSound::PlayNivorSound(NivorSound::beeep);
-}
-void TNivorForm::Timer1Timer() {
-    NivorSound::PlayNivorSound(NivorSound::beeep);
-}
+
 void TNivorForm::Timer2Timer() {
-    NivorSound::PlayNivorSound(NivorSound::beeep);
+    const bool loaded =
+        NivorIOs::PlaceInitialOrders(NivorSettings::IOS, ORDERNUMBER, !NivorSettings::REALTIME);
+    NivorDisply::MonitorStore();
+    Timer2->setInterval(NivorSettings::REALTIME ? 100 : 1);
+    if (loaded)
+        Timer2->stop();
+    NivorSim::CLOCK += 1000; // the tick's 0.1 s
+    NivorDisply::DrawClock();
+}
+
+void TNivorForm::Timer1Timer() {
+    using namespace NivorSim;
+    // No tick starts while this one works: a reader's message box may hold it for long.
+    // A timer that a test stopped stays stopped.
+    const bool enabled = Timer1->isActive();
+    Timer1->stop();
+    if (RUNNING) {
+        const int limit = NivorSettings::REALTIME ? 50 : 200;
+        int count = 0;
+        do {
+            ++count;
+            ExecuteOrder();
+            NivorDisply::MonitorStore();
+            if (NivorSettings::STSENABLED)
+                NivorDisply::MonitorRegs();
+            // An output order ends the batch, so that each character shows (and, in real
+            // time, is paced) before the next.
+        } while (count < limit && FUNCSHUN != 9 && !HALTED);
+    }
+    if (NivorSettings::REALTIME)
+        WaitForRealTime();
+    NivorDisply::DrawClock();
+    NivorDisply::RepaintChanges();
+    // The menus show the paper and whether the clock stands at zero.
+    static bool clockShownRunning = false;
+    if (MenusStale || clockShownRunning != (CLOCK != 0)) {
+        MenusStale = false;
+        clockShownRunning = CLOCK != 0;
+        if (RefreshMenus)
+            RefreshMenus();
+    }
+    if (enabled)
+        Timer1->start();
+}
+
+// The wall clock is read to the millisecond. Sleeping in steps of a millisecond holds the
+// tick as a busy wait would, without holding a whole core.
+void TNivorForm::WaitForRealTime() {
+    for (;;) {
+        qint64 now = NivorSeams::TimeOfDayMs();
+        if (now < std::llround(RealStart * MS_PER_DAY)) { // midnight has passed
+            InitializeRealtime();
+            now = NivorSeams::TimeOfDayMs();
+        }
+        const qint64 elapsed = now - std::llround(RealStart * MS_PER_DAY);
+        RealElapsed = static_cast<int32_t>(elapsed * 10 + ClockAtStart);
+        if (RealElapsed >= NivorSim::CLOCK)
+            return;
+        NivorSeams::SleepMs(1);
+    }
 }
 
 void TNivorForm::InitializeRealtime() {
-    RealStart = NivorSeams::TimeOfDayMs() / 86400000.0;
+    RealStart = NivorSeams::TimeOfDayMs() / MS_PER_DAY;
     ClockAtStart = NivorSim::CLOCK;
 }
 
@@ -68,8 +230,65 @@ void TNivorForm::ZeroizeClock() {
     NivorSim::CLOCK = 0;
     NivorDisply::DrawClock();
     InitializeRealtime();
-    if (NivorInOut::UpdateMenus)
-        NivorInOut::UpdateMenus();
+    if (RefreshMenus)
+        RefreshMenus();
+}
+
+void TNivorForm::buClearClick() {
+    if (NivorSim::RUNNING || Loading()) {
+        NivorSound::PlayNivorSound(NivorSound::beeep);
+        return;
+    }
+    NivorDisply::SetStopLight(0);
+    NivorSim::ClearStore();
+    NivorDisply::MonitorStore();
+    NivorSim::ClearRegs();
+    NivorDisply::MonitorRegs();
+}
+
+void TNivorForm::buSingleEPClick() {
+    if (NivorSim::RUNNING || Loading()) {
+        NivorSound::PlayNivorSound(NivorSound::beeep);
+        return;
+    }
+    NivorDisply::SetStopLight(0);
+    NivorSim::ExecuteOrder();
+    NivorDisply::MonitorStore();
+    if (NivorSettings::STSENABLED)
+        NivorDisply::MonitorRegs();
+}
+
+void TNivorForm::buStopClick() {
+    if (NivorSim::RUNNING) {
+        NivorDisply::SetStopLight(0);
+        NivorSound::PlayNivorSound(NivorSound::bell);
+        NivorSim::StopMachine();
+    }
+    if (Loading()) // the loading goes on, and the machine starts when it ends
+        NivorSound::PlayNivorSound(NivorSound::beeep);
+}
+
+void TNivorForm::buResetClick() {
+    if (NivorSim::RUNNING || !NivorSim::RESET_ENABLED || Loading()) {
+        NivorSound::PlayNivorSound(NivorSound::beeep);
+        return;
+    }
+    NivorDisply::SetStopLight(0);
+    NivorSim::StartRunning();
+    // A newly chosen tape is read from its start; the same tape goes on where it was.
+    QWidget *front = FrontTape ? FrontTape() : nullptr;
+    if (front && front != TapeEditor)
+        TakeFrontTape(front);
+}
+
+void TNivorForm::DoDial(int digit) {
+    if (NivorSim::RUNNING || !NivorSim::RESET_ENABLED || Loading()) {
+        NivorSound::PlayNivorSound(NivorSound::beeep);
+        return;
+    }
+    NivorSim::Dial(digit);
+    NivorSound::PlayNivorSound(NivorSound::dial);
+    NivorDisply::SetStopLight(0);
 }
 
 // The hidden console keeps no picture of its own: the visible one is the only one drawn.
@@ -135,4 +354,31 @@ void TNivorForm::SetHints(bool on) {
     for (THoverShape *area : {NivorForm1->hsSCR, NivorForm1->hsOrder, NivorForm1->hsMPR,
                               NivorForm1->hsMPD, NivorForm1->hsACC})
         area->setEnabled(on && NivorSettings::STSENABLED);
+}
+
+void TNivorForm::hsOrderMouseMove() {
+    Show(QLatin1String("      ORDER TANK = ") + OrderToStr(NivorSim::ORDER));
+}
+
+void TNivorForm::hsMPRMouseMove() {
+    using NivorSim::MPR;
+    Show(QLatin1String("      MULTIPLIER    Integer = ") + NumberToStr(MPR[0]) +
+         QLatin1String("    Fraction = ") + FractionToStr(MPR[0], MPR[1], 0, 0, 11));
+}
+
+void TNivorForm::hsMPDMouseMove() {
+    using NivorSim::MPD;
+    Show(QLatin1String("      MULTIPLICAND    Integer = ") + NumberToStr(MPD[0]) +
+         QLatin1String("    Fraction = ") + FractionToStr(MPD[0], MPD[1], 0, 0, 11));
+}
+
+void TNivorForm::hsACCMouseMove() {
+    using NivorSim::ACC;
+    Show(QLatin1String("       ACCUMULATOR  Integer = ") + NumberToStr(ACC[0]) +
+         QLatin1String("    ") + QLatin1String("Fraction = ") +
+         FractionToStr(ACC[0], ACC[1], ACC[2], ACC[3], 21));
+}
+
+void TNivorForm::hsLTouterMouseMove() {
+    Show(QString());
 }

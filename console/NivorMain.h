@@ -3,7 +3,12 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
 #include <cstdint>
+#include <functional>
+#include <string>
 
 class QTimer;
 
@@ -14,6 +19,28 @@ extern int ORDERNUMBER;  // next address the initial orders are loaded to
 extern double RealStart; // time of day, as a fraction of a day, of the last re-base
 extern int32_t ClockAtStart;
 extern int32_t RealElapsed;
+// The tape window whose text was last copied into the reader's tape.
+extern QPointer<QWidget> TapeEditor;
+
+// What the console asks of the main window, which installs these: the front tape window
+// (none when no tape was ever opened), the text the reader takes from a tape window,
+// the menus' refresh, and the status bar's text.
+extern std::function<QWidget *()> FrontTape;
+extern std::function<std::string(QWidget *tape)> TapeTextOf;
+extern std::function<void()> RefreshMenus;
+extern std::function<void(const QString &text)> ShowStatus;
+
+// Set when the machine changed something the menus show (the paper); the run timer's
+// tick refreshes them once.
+extern bool MenusStale;
+
+// The value readouts: a short word as a signed integer, a word as an order, and a
+// signed binary fraction of up to four limbs with n decimal places.
+QString NumberToStr(int32_t w);
+QString OrderToStr(int32_t w);
+QString FractionToStr(int32_t a, int32_t b, int32_t c, int32_t d, int n);
+// The status text for the tube under the pointer at (x, y) within hsLT.
+QString TubeReadout(int x, int y);
 
 } // namespace NivorMain
 
@@ -43,6 +70,14 @@ class TNivorForm : public QObject {
     void cbShortTanksChange(bool checked);
     void SetHints(bool on);
 
+    // The register readouts, taken as the pointer enters a strip, and the clearing of
+    // the status bar as it leaves the outer areas.
+    void hsOrderMouseMove();
+    void hsMPRMouseMove();
+    void hsMPDMouseMove();
+    void hsACCMouseMove();
+    void hsLTouterMouseMove();
+
     // The state of the main window's "Short Tanks" box when the console is first shown;
     // the workspace sets it before the first FormShow.
     bool ShortTanksChecked = true;
@@ -50,6 +85,13 @@ class TNivorForm : public QObject {
 
     QTimer *Timer1;
     QTimer *Timer2;
+
+  private:
+    bool Loading() const;
+    // In real time: holds the tick until the wall clock has caught up with CLOCK.
+    void WaitForRealTime();
+    // The front tape becomes the reader's tape, read from its start.
+    void TakeFrontTape(QWidget *front);
 };
 
 extern TNivorForm *NivorForm;

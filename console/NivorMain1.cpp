@@ -1,17 +1,16 @@
 #include "NivorMain1.h"
 
 #include "NivorDisply.h"
-#include "NivorInOut.h"
 #include "NivorMain.h"
-#include "NivorSim.h"
 #include "settings/NivorSeams.h"
 #include "settings/NivorSettings.h"
+#include "simulator/NivorInOut.h"
+#include "simulator/NivorSim.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QMimeData>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <cmath>
 #include <map>
@@ -160,12 +159,24 @@ TNivorForm1::TNivorForm1(QWidget *parent) : QWidget(parent) {
     Label1->setPalette(clockPalette);
     Label1->hide();
 
-    // The tape being read; the reader reads its copy in TapeText.
-    memoNivorInput = new QPlainTextEdit(this);
-    memoNivorInput->setReadOnly(true);
-    memoNivorInput->hide();
-    connect(memoNivorInput, &QPlainTextEdit::textChanged, this,
-            [this] { NivorInOut::TapeText = memoNivorInput->toPlainText().toStdString(); });
+    // The readouts: the tube's follows the pointer, a strip's is taken as it enters.
+    hsLT->OnMouseMove = [this](int x, int y) { hsLTMouseMove(x, y); };
+    hsOrder->OnMouseEnter = [] { NivorForm->hsOrderMouseMove(); };
+    hsMPR->OnMouseEnter = [] { NivorForm->hsMPRMouseMove(); };
+    hsMPD->OnMouseEnter = [] { NivorForm->hsMPDMouseMove(); };
+    hsACC->OnMouseEnter = [] { NivorForm->hsACCMouseMove(); };
+    hsLTouter->OnMouseLeave = [] { NivorForm->hsLTouterMouseMove(); };
+    hsREGSouter->OnMouseLeave = [] { NivorForm->hsLTouterMouseMove(); };
+}
+
+// The machine must not call into a console that is gone.
+TNivorForm1::~TNivorForm1() {
+    NivorSim::RemoveHooks();
+}
+
+void TNivorForm1::hsLTMouseMove(int x, int y) {
+    if (NivorMain::ShowStatus)
+        NivorMain::ShowStatus(NivorMain::TubeReadout(x, y));
 }
 
 std::array<TDialLabel *, 10> TNivorForm1::DialHoles() const {
@@ -350,7 +361,9 @@ void TNivorForm1::dropEvent(QDropEvent *event) {
     }
 }
 
-void CreateHiddenConsole() { NivorForm = new TNivorForm; }
+void CreateHiddenConsole() {
+    NivorForm = new TNivorForm;
+}
 
 void CreateConsole() {
     CreateHiddenConsole();
@@ -360,6 +373,12 @@ void CreateConsole() {
 void CreateVisibleConsole() {
     NivorForm1 = new TNivorForm1;
     NivorForm1->memoNivorOutput->Attach(&NivorInOut::Paper);
+    InstallMachineHooks();
+}
+
+// The one place where the machine's hooks are connected to the console.
+void InstallMachineHooks() {
+    NivorSim::RemoveHooks();
     NivorSim::SetStopLight = NivorDisply::SetStopLight;
     NivorSim::OnClearStore = NivorDisply::ForgetStore;
     NivorSim::OnClearRegs = NivorDisply::ForgetRegs;
@@ -369,4 +388,6 @@ void CreateVisibleConsole() {
     NivorInOut::ShowErrorMessage = [](const std::string &message) {
         NivorSeams::ShowErrorBox(NivorForm1, QString::fromLatin1(message));
     };
+    // Printing marks the menus stale; the run timer's tick refreshes them once.
+    NivorInOut::UpdateMenus = [] { NivorMain::MenusStale = true; };
 }

@@ -13,11 +13,11 @@
 #include <functional>
 
 class QPushButton;
-class QPlainTextEdit;
 
 class TNivorForm1 : public QWidget {
   public:
     explicit TNivorForm1(QWidget *parent = nullptr);
+    ~TNivorForm1() override;
 
     void FormShow();
     void SetupScreen();
@@ -33,6 +33,7 @@ class TNivorForm1 : public QWidget {
     void DialMouseEnter(TDialLabel *hole);
     void DialMouseLeave(TDialLabel *hole);
     void LT_UpDownClick();
+    void hsLTMouseMove(int x, int y); // the tube readout
     // Shows the long tank LT on the up-down, both tank captions and the tube.
     void ShowLongTank();
 
@@ -52,7 +53,6 @@ class TNivorForm1 : public QWidget {
     TCircleShape *shapeStopLight;
     THoverShape *hsLT, *hsLTouter, *hsSCR, *hsOrder, *hsMPR, *hsMPD, *hsACC, *hsREGSouter;
     QLabel *Label1; // the digital clock readout
-    QPlainTextEdit *memoNivorInput;
 
   protected:
     void closeEvent(QCloseEvent *event) override;
@@ -70,6 +70,9 @@ extern TNivorForm1 *NivorForm1;
 // between them; the visible console connects the machine's hooks to itself.
 void CreateHiddenConsole();
 void CreateVisibleConsole();
+// Connects the machine's hooks (stop light, monitor caches, clock, reader messages,
+// menus) to the visible console; the visible console's creation does it.
+void InstallMachineHooks();
 // Both at once, where nothing comes between them.
 void CreateConsole();
 

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 #include <QTime>
 #include <QUrl>
 
@@ -72,5 +73,7 @@ std::function<int(QDialog *)> ExecDialog = [](QDialog *dialog) { return dialog->
 std::function<qint64()> TimeOfDayMs = [] {
     return qint64(QTime::currentTime().msecsSinceStartOfDay());
 };
+
+std::function<void(int)> SleepMs = [](int milliseconds) { QThread::msleep(milliseconds); };
 
 } // namespace NivorSeams

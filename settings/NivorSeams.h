@@ -45,5 +45,7 @@ extern std::function<bool(const QString &path)> FileWritable;
 extern std::function<int(QDialog *dialog)> ExecDialog;
 // Milliseconds since midnight, local time.
 extern std::function<qint64()> TimeOfDayMs;
+// Lets the calling thread sleep, as the real-time wait does in short steps.
+extern std::function<void(int milliseconds)> SleepMs;
 
 } // namespace NivorSeams

@@ -35,7 +35,15 @@ extern int32_t ROUNDINGCONSTANT[4];
 
 // Why the machine stopped, kept as it stops: set by the order that stopped it (each order
 // starts with None, as it clears HALTED), by the Stop button, and by a runner's order limit.
-enum class StopReason { None, StopOrder, StopButton, EndOfTape, IllegalCharacter, NotAnOrder, OrderLimit };
+enum class StopReason {
+    None,
+    StopOrder,
+    StopButton,
+    EndOfTape,
+    IllegalCharacter,
+    NotAnOrder,
+    OrderLimit
+};
 extern StopReason STOP_REASON;
 
 void InitialiseSimulator();

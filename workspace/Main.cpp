@@ -29,6 +29,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QToolButton>
 
 TfmMain *fmMain = nullptr;
@@ -173,9 +174,21 @@ TfmMain::TfmMain() {
     insertSynEdit->hide();
     LayOut();
 
-    NivorInOut::UpdateMenus = [] {
+    // What the console asks of the main window.
+    NivorMain::FrontTape = [] { return static_cast<QWidget *>(fmEditFront); };
+    NivorMain::TapeTextOf = [](QWidget *tape) {
+        const auto *W = static_cast<TfmEdit *>(tape);
+        QString lines = W->EditMemo->document()->toRawText();
+        lines.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        return ReaderText(lines, W->Encoding);
+    };
+    NivorMain::RefreshMenus = [] {
         if (fmMain)
             fmMain->UpdateMenus();
+    };
+    NivorMain::ShowStatus = [](const QString &text) {
+        if (fmMain)
+            fmMain->StatusBar->showMessage(text);
     };
     ::OpenDroppedFiles = [](const QStringList &paths) {
         if (fmMain)
@@ -194,7 +207,10 @@ TfmMain::TfmMain() {
 
 TfmMain::~TfmMain() {
     fmMain = nullptr;
-    NivorInOut::UpdateMenus = nullptr;
+    NivorMain::FrontTape = nullptr;
+    NivorMain::TapeTextOf = nullptr;
+    NivorMain::RefreshMenus = nullptr;
+    NivorMain::ShowStatus = nullptr;
     ::OpenDroppedFiles = nullptr;
     // The tape windows go with the main window; the front tape with them.
     const QObjectList owned = children();

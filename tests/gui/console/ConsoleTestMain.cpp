@@ -2,6 +2,7 @@
 // screen and without sound.
 #include "console/NivorMain.h"
 #include "console/NivorMain1.h"
+#include "settings/NivorSeams.h"
 #include "simulator/NivorSound.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@ int main(int argc, char **argv) {
     ::testing::InitGoogleTest(&argc, argv);
     NivorSound::StartProcess = [](const std::vector<std::string> &) {};
     NivorSound::Pause = [](int) {};
+    // No modal box may wait for a click that never comes.
+    NivorSeams::ShowErrorBox = [](QWidget *, const QString &) {};
     CreateConsole();
     NivorForm1->FormShow();
     NivorForm->FormShow();

@@ -192,13 +192,6 @@ TEST_F(ConsoleTest, DroppedFilesGoToTheWorkspace) {
     EXPECT_EQ(opened, QStringList({"/tmp/a.txt", "/tmp/b c.txt"}));
 }
 
-TEST_F(ConsoleTest, InputMemoIsTheReadersTape) {
-    NivorForm1->memoNivorInput->setPlainText("T64K\nP0F");
-    EXPECT_EQ(NivorInOut::TapeText, "T64K\nP0F");
-    NivorForm1->memoNivorInput->clear();
-    EXPECT_EQ(NivorInOut::TapeText, "");
-}
-
 TEST_F(ConsoleTest, ReaderMessageShowsTheOffendingByteAsOneCharacter) {
     QStringList shown;
     const auto box = NivorSeams::ShowErrorBox;
