@@ -2,6 +2,7 @@
 #include "NivorInOut.h"
 #include "NivorSim.h"
 #include "NivorSound.h"
+#include "PinToLastProcessor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -111,4 +112,10 @@ BENCHMARK(BM_TapeReader)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    PinToLastProcessor("nivor_bench");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,6 +1,7 @@
 // Printing a line at the foot of the console's paper costs the same on a short paper
 // and on a long one: the view follows the paper by the change.
 #include "NivorInOut.h"
+#include "PinToLastProcessor.h"
 #include "console/TeleprinterView.h"
 
 #include <QApplication>
@@ -35,6 +36,7 @@ BENCHMARK(BM_PrintALineOnPaperOfLength)->Arg(5)->Arg(5000)->Arg(50000);
 
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    PinToLastProcessor("nivor_gui_bench");
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -35,12 +35,10 @@ void TCircleShape::paintEvent(QPaintEvent *) {
     painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
+// The digit stands on the dial's own picture: no box of its own shows against the ring.
 TDialLabel::TDialLabel(const QString &hint, QWidget *parent) : QLabel(parent), Hint(hint) {
     setAlignment(Qt::AlignCenter);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    setPalette(palette);
+    setAttribute(Qt::WA_TranslucentBackground);
 }
 
 void TDialLabel::SetFontColor(const QColor &color) {

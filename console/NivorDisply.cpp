@@ -125,14 +125,25 @@ void DrawBit(int bit, int x, int y) {
     if (!NivorForm1)
         return;
     QImage &picture = NivorForm1->tabulaRasa;
+    if (picture.isNull())
+        return;
     const bool large = SF >= 150;
     Dirty |= QRect(x - 2, y - 2, 5, 5);
-    const std::vector<Offset> &cell = SF == 83 ? SMALL_CELL : large ? LARGE_CELL : MEDIUM_CELL;
-    for (const Offset &o : cell)
-        PaintPixel(picture, x + o.dx, y + o.dy, bit ? LIME : BLACK);
+    // Written straight into the picture's rows: the run loop draws thousands of cells
+    // a second, and a pixel-by-pixel call costs more than the cell itself.
+    const int width = picture.width(), height = picture.height();
+    const qsizetype rowBytes = picture.bytesPerLine();
+    uchar *bits = picture.bits();
+    const auto paint = [&](const std::vector<Offset> &offsets, QRgb colour) {
+        for (const Offset &o : offsets) {
+            const int px = x + o.dx, py = y + o.dy;
+            if (px >= 0 && px < width && py >= 0 && py < height)
+                reinterpret_cast<QRgb *>(bits + py * rowBytes)[px] = colour;
+        }
+    };
+    paint(SF == 83 ? SMALL_CELL : large ? LARGE_CELL : MEDIUM_CELL, bit ? LIME : BLACK);
     if (!bit)
-        for (const Offset &o : large ? WIDE_CORE : CORE)
-            PaintPixel(picture, x + o.dx, y + o.dy, LIME);
+        paint(large ? WIDE_CORE : CORE, LIME);
 }
 
 void DrawReg(uint32_t newValue, uint32_t oldValue, int x, int y, int count) {

@@ -121,6 +121,8 @@ using namespace NivorMain;
 TNivorForm::TNivorForm(QObject *parent) : QObject(parent) {
     Timer1 = new QTimer(this);
     Timer1->setInterval(20);
+    Timer1->setTimerType(
+        Qt::PreciseTimer); // a coarse timer may fire 5 % late: 9,500 orders a second
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     Timer1->start();
     Timer2 = new QTimer(this);

@@ -115,6 +115,20 @@ TEST_F(ConsoleTest, DialShowsPlainDigitsWithoutWingdings) {
     }
 }
 
+TEST_F(ConsoleTest, DialDigitsStandOnTheDialWithoutABox) {
+    for (int sf : {100, 150, 200}) {
+        ShowAt(sf);
+        NivorForm1->show();
+        const QImage shown = NivorForm1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (TDialLabel *hole : NivorForm1->DialHoles()) {
+            const QPoint corner = hole->geometry().topLeft() + QPoint(1, 1);
+            EXPECT_EQ(shown.pixel(corner), NivorForm1->tabulaRasa.pixel(corner))
+                << "hole " << hole->Hint.toStdString() << " at " << sf;
+        }
+    }
+    NivorForm1->hide();
+}
+
 TEST_F(ConsoleTest, DialHoleLightsUnderThePointer) {
     TDialLabel *hole = NivorForm1->stDial7;
     EXPECT_EQ(hole->FontColor(), QColor(192, 192, 192));

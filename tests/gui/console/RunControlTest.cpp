@@ -407,13 +407,4 @@ TEST_F(RunControl, ZeroizeClockWhileRunningGoesOnWithoutAPause) {
     EXPECT_TRUE(RUNNING);
 }
 
-TEST_F(RunControl, DialHolesLightUpUnderThePointer) {
-    TDialLabel *hole = NivorForm1->stDial7;
-    NivorForm1->DialMouseEnter(hole);
-    EXPECT_EQ(hole->FontColor(), QColor(255, 255, 255));
-    NivorForm1->DialMouseLeave(hole);
-    EXPECT_EQ(hole->FontColor(), QColor(192, 192, 192));
-    EXPECT_EQ(NivorForm1->stDial10->Hint, "10") << "the hole marked 0 dials ten";
-}
-
 } // namespace

@@ -1,0 +1,123 @@
+// The console running as in the program, its timers driven by the event loop for some
+// seconds: orders a wall-clock second in fast mode at each size; in real time, how far
+// the simulated clock strays from the wall clock at any tick and the share of a processor
+// used; and the share used while the machine is idle. The seconds are the argument.
+#include "console/NivorMain.h"
+#include "console/NivorMain1.h"
+#include "settings/NivorSettings.h"
+#include "simulator/NivorSim.h"
+#include "simulator/NivorSound.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+namespace {
+
+double ProcessorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void ShowConsoleAt(int sf) {
+    static bool made = false;
+    if (!made) {
+        CreateConsole();
+        made = true;
+    }
+    NivorSound::SOUND = false;
+    NivorSettings::SF = sf;
+    NivorForm1->FormShow();
+    NivorForm1->show();
+    NivorForm->FormShow();
+    NivorSettings::STSENABLED = true;
+}
+
+// A jump to itself at 64, running until stopped: every order takes 1.5 ms.
+void StartEndlessLoop() {
+    using namespace NivorSim;
+    InitialiseSimulator();
+    STORE[64] = (3 << 12) | (64 << 1); // E 64 F, the accumulator being 0
+    SCR = 64;
+    StartRunning();
+}
+
+// Runs the event loop for the given seconds; after each tick of the run timer, what
+// the tick left is given to afterTick.
+void RunEventLoop(double seconds, const std::function<void()> &afterTick) {
+    QMetaObject::Connection watch;
+    if (afterTick)
+        watch = QObject::connect(NivorForm->Timer1, &QTimer::timeout, afterTick);
+    NivorForm->Timer1->start();
+    QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer,
+                       [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    QObject::disconnect(watch);
+}
+
+void BM_FastModeOrdersPerSecond(benchmark::State &state) {
+    const double seconds = static_cast<double>(state.range(1));
+    for (auto _ : state) {
+        ShowConsoleAt(static_cast<int>(state.range(0)));
+        NivorSettings::REALTIME = false;
+        StartEndlessLoop();
+        const int32_t clockBefore = NivorSim::CLOCK;
+        QElapsedTimer wall;
+        wall.start();
+        RunEventLoop(seconds, nullptr);
+        state.counters["orders_per_second"] =
+            (NivorSim::CLOCK - clockBefore) / 15 / (wall.nsecsElapsed() / 1e9);
+        NivorSim::RUNNING = false;
+    }
+}
+BENCHMARK(BM_FastModeOrdersPerSecond)
+    ->ArgsProduct({{83, 100, 133, 150, 200}, {5}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+void BM_RealTimeDriftAndLoad(benchmark::State &state) {
+    const double seconds = static_cast<double>(state.range(0));
+    for (auto _ : state) {
+        ShowConsoleAt(200);
+        NivorSettings::REALTIME = true;
+        StartEndlessLoop();
+        NivorForm->InitializeRealtime();
+        const int32_t clockBefore = NivorSim::CLOCK;
+        QElapsedTimer wall;
+        wall.start();
+        double worst = 0;
+        const double processorBefore = ProcessorSeconds();
+        RunEventLoop(seconds, [&] {
+            const double simulated = (NivorSim::CLOCK - clockBefore) / 10.0;
+            worst = std::max(worst, std::abs(wall.nsecsElapsed() / 1e6 - simulated));
+        });
+        state.counters["worst_drift_ms"] = worst;
+        state.counters["processor_share"] =
+            (ProcessorSeconds() - processorBefore) / (wall.nsecsElapsed() / 1e9);
+        NivorSim::RUNNING = false;
+        NivorSettings::REALTIME = false;
+    }
+}
+BENCHMARK(BM_RealTimeDriftAndLoad)->Arg(60)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_IdleLoad(benchmark::State &state) {
+    const double seconds = static_cast<double>(state.range(0));
+    for (auto _ : state) {
+        ShowConsoleAt(100);
+        NivorSim::RUNNING = false;
+        QElapsedTimer wall;
+        wall.start();
+        const double processorBefore = ProcessorSeconds();
+        RunEventLoop(seconds, nullptr);
+        state.counters["processor_share"] =
+            (ProcessorSeconds() - processorBefore) / (wall.nsecsElapsed() / 1e9);
+    }
+}
+BENCHMARK(BM_IdleLoad)->Arg(5)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
