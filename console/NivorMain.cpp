@@ -276,6 +276,7 @@ void TNivorForm::buResetClick() {
         return;
     }
     NivorDisply::SetStopLight(0);
+    InitializeRealtime(); // the time stood at the stop is not made up for
     NivorSim::StartRunning();
     // A newly chosen tape is read from its start; the same tape goes on where it was.
     QWidget *front = FrontTape ? FrontTape() : nullptr;
@@ -291,6 +292,8 @@ void TNivorForm::DoDial(int digit) {
     NivorSim::Dial(digit);
     NivorSound::PlayNivorSound(NivorSound::dial);
     NivorDisply::SetStopLight(0);
+    // Re-based after the dial's pause: the time stood at the stop is not made up for.
+    InitializeRealtime();
 }
 
 // The hidden console keeps no picture of its own: the visible one is the only one drawn.

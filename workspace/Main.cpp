@@ -178,9 +178,7 @@ TfmMain::TfmMain() {
     NivorMain::FrontTape = [] { return static_cast<QWidget *>(fmEditFront); };
     NivorMain::TapeTextOf = [](QWidget *tape) {
         const auto *W = static_cast<TfmEdit *>(tape);
-        QString lines = W->EditMemo->document()->toRawText();
-        lines.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-        return ReaderText(lines, W->Encoding);
+        return ReaderText(W->EditMemo->Text(), W->Encoding);
     };
     NivorMain::RefreshMenus = [] {
         if (fmMain)

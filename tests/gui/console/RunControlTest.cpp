@@ -377,6 +377,25 @@ TEST_F(RunControl, RealTimeHoldsEachTickUntilTheWallClockCatchesUp) {
     EXPECT_EQ(now - start, 152);
 }
 
+TEST_F(RunControl, RealTimeGoesOnPacedAfterAWaitAtTheDial) {
+    NivorSettings::REALTIME = true;
+    OpenTape(Fixture("dial.txt"));
+    StartAndLoad();
+    RunToStop();
+    for (const bool dial : {true, false}) {
+        now += 60000; // a minute at the stop
+        if (dial)
+            NivorForm->DoDial(3);
+        else
+            NivorForm->buResetClick();
+        const qint64 start = now;
+        const int32_t clock = CLOCK;
+        RunToStop();
+        EXPECT_GE((now - start) * 10, CLOCK - clock) << "the printing is paced, not caught up";
+        EXPECT_GE(now - start, 151) << "a printed character takes 151.5 ms";
+    }
+}
+
 TEST_F(RunControl, RealTimePacingReBasesAtMidnight) {
     now = 86400000 - 10; // ten milliseconds to midnight
     NivorSeams::SleepMs = [this](int ms) {

@@ -12,6 +12,9 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     CreateConsole();
+    // Laid out at its size as the program lays it out, whichever test runs first.
+    NivorForm1->FormShow();
+    NivorForm1->hide();
     fmNivorAbout = new TfmNivorAbout;
     fmNivorOptions = new TfmNivorOptions;
     return RUN_ALL_TESTS();
