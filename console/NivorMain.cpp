@@ -188,7 +188,7 @@ void TNivorForm::Timer1Timer() {
                 NivorDisply::MonitorRegs();
             // An output order ends the batch, so that each character shows (and, in real
             // time, is paced) before the next.
-        } while (count < limit && FUNCSHUN != 9 && !HALTED);
+        } while (count < limit && FUNCSHUN != Code('O') && !HALTED);
     }
     if (NivorSettings::REALTIME)
         WaitForRealTime();

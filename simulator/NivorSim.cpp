@@ -6,8 +6,6 @@
 
 namespace NivorSim {
 
-const char ORDER_LETTERS[33] = "PQWERTYUIOJ#SZK*.F@D!HNM&LXGABCV";
-
 int32_t STORE[STORE_SIZE];
 int32_t ACC[4];
 int32_t MPR[2];
@@ -35,11 +33,6 @@ namespace {
 
 constexpr int32_t ADDRESS_MASK = STORE_SIZE - 1;
 constexpr int32_t CARRY_BIT = 0x40000;
-
-// Durations in CLOCK units, by function code: I 215, O 1515, N and V 60, all else 15.
-constexpr int32_t DURATIONS[32] = {15, 15, 15, 15, 15, 15, 15, 15, 215, 1515, 15,
-                                   15, 15, 15, 15, 15, 15, 15, 15, 15,  15,   15,
-                                   60, 15, 15, 15, 15, 15, 15, 15, 15,  60};
 
 // Shifts limbs 0-3 of X right by count places (1 to 17), copying the sign in at the top:
 // the same as count one-place shifts.
@@ -245,7 +238,17 @@ void LShift(int n, int32_t *X) {
 }
 
 int OrderDuration(int f) {
-    return (f >= 0 && f < 32) ? DURATIONS[f] : 15;
+    switch (f) {
+    case Code('I'):
+        return 215;
+    case Code('O'):
+        return 1515;
+    case Code('N'):
+    case Code('V'):
+        return 60;
+    default: // every other code, orders or not
+        return 15;
+    }
 }
 
 void AdvanceClock(int f) {
@@ -299,75 +302,75 @@ void ExecuteOrder() {
     STOP_REASON = StopReason::None;
 
     switch (FUNCSHUN) {
-    case 3: // E
+    case Code('E'):
         if ((ACC[0] & SIGN_BIT) == 0)
             SCR = ADDRESS;
         break;
-    case 4: // R: one place, and one more for each 0 bit at the bottom of the order
+    case Code('R'): // one place, and one more for each 0 bit at the bottom of the order
         ShiftRightBy(__builtin_ctz(static_cast<unsigned>(ORDER)) + 1, ACC);
         break;
-    case 5: // T
+    case Code('T'):
         StoreWord(LENTH, ADDRESS, ACC);
         ACC[0] = ACC[1] = ACC[2] = ACC[3] = 0;
         break;
-    case 6: // Y
+    case Code('Y'):
         AddToAcc(2, ROUNDINGCONSTANT);
         break;
-    case 7: // U
+    case Code('U'):
         StoreWord(LENTH, ADDRESS, ACC);
         break;
-    case 8: // I
+    case Code('I'):
         ObeyInput();
         if (HALTED)
             return; // a failed input takes no time
         break;
-    case 9: // O
+    case Code('O'):
         FetchWord(LENTH, ADDRESS, MPD);
         LASTCH = (MPD[0] >> 12) & 31;
         NivorInOut::PutNivorChar(LASTCH);
         break;
-    case 12: // S
+    case Code('S'):
         FetchWord(LENTH, ADDRESS, MPD);
         SubFromAcc(LENTH, MPD);
         break;
-    case 13: // Z
+    case Code('Z'):
         ObeyStop();
         break;
-    case 17: { // F
+    case Code('F'): {
         const int32_t X[2] = {LASTCH << 12, 0};
         StoreWord(LENTH, ADDRESS, X);
         break;
     }
-    case 21: // H
+    case Code('H'):
         FetchWord(LENTH, ADDRESS, MPR);
         break;
-    case 22: { // N
+    case Code('N'): {
         FetchWord(LENTH, ADDRESS, MPD);
         int32_t P[4];
         FormProduct(P);
         SubFromAcc(2, P);
         break;
     }
-    case 25: // L
+    case Code('L'):
         ShiftLeftBy(__builtin_ctz(static_cast<unsigned>(ORDER)) + 1, ACC);
         break;
-    case 26: // X
+    case Code('X'): // no operation
         break;
-    case 27: // G
+    case Code('G'):
         if ((ACC[0] & SIGN_BIT) != 0)
             SCR = ADDRESS;
         break;
-    case 28: // A
+    case Code('A'):
         FetchWord(LENTH, ADDRESS, MPD);
         AddToAcc(LENTH, MPD);
         break;
-    case 30: { // C
+    case Code('C'): {
         FetchWord(LENTH, ADDRESS, MPD);
         const int32_t X[2] = {MPR[0] & MPD[0], MPR[1] & MPD[1]};
         AddToAcc(LENTH, X);
         break;
     }
-    case 31: { // V
+    case Code('V'): {
         FetchWord(LENTH, ADDRESS, MPD);
         int32_t P[4];
         FormProduct(P);

@@ -1,4 +1,16 @@
 // The machine's state and the obeying of one order.
+//
+// An order is a short word:
+//
+//    16      12   11   10                  1    0
+//   +----------+-----+----------------------+------+
+//   | function |spare|       address        |length|
+//   +----------+-----+----------------------+------+
+//
+// function 0-31, written as its letter in ORDER_LETTERS; address 0-1023; length 0 short
+// (written F), 1 long (written D). So A 1 F is 0x1C002, Code('A') << 12 | 1 << 1.
+// To add or change an order: its case in the switch of ExecuteOrder and, if it takes
+// other than 1.5 ms, its line in OrderDuration (both in NivorSim.cpp).
 #pragma once
 
 #include <cstdint>
@@ -14,7 +26,16 @@ constexpr int32_t SANDWICH_BIT = 0x20000; // bit 17 of a store cell
 constexpr int32_t DAY = 864000000;        // 24 hours in CLOCK units of 0.1 ms
 
 // The order letters, indexed by function code; the same five-hole code as the tape.
-extern const char ORDER_LETTERS[33]; // "PQWERTYUIOJ#SZK*.F@D!HNM&LXGABCV"
+inline constexpr char ORDER_LETTERS[33] = "PQWERTYUIOJ#SZK*.F@D!HNM&LXGABCV";
+
+// The function code of an order letter: Code('Z') is 13. A letter that names no order
+// stops the compiler where a constant is wanted, and throws elsewhere.
+constexpr int Code(char letter) {
+    for (int f = 0; f < 32; ++f)
+        if (ORDER_LETTERS[f] == letter)
+            return f;
+    throw "no order has this letter";
+}
 
 extern int32_t STORE[STORE_SIZE]; // 18-bit cells: short word and sandwich bit
 extern int32_t ACC[4];            // limb 0: 17 bits (sign at 0x10000); limbs 1-3: 18 bits

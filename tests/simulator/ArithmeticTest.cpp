@@ -47,7 +47,7 @@ struct AddCase {
 
 // Names the case in the test's name.
 std::ostream &operator<<(std::ostream &out, const AddCase &c) {
-    return out << CaseName(c.what);
+    return out << c.what;
 }
 
 class AddCases : public MachineTest, public ::testing::WithParamInterface<AddCase> {};
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                 2,
                 {5, 0x3FFFF, 0x20000, 7},
                 {0, 0, 0x20000, 0},
-                {6, 0, 0, 7}}));
+                {6, 0, 0, 7}}), PrintedName());
 
 TEST_F(ArithmeticTest, OnePlaceShiftsHalveAndDouble) {
     LimbSource source(2);
@@ -104,7 +104,7 @@ struct ShiftCase {
 
 // Names the case in the test's name.
 std::ostream &operator<<(std::ostream &out, const ShiftCase &c) {
-    return out << CaseName(c.order);
+    return out << c.order;
 }
 
 class ShiftOrders : public MachineTest, public ::testing::WithParamInterface<ShiftCase> {};
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ShiftCase{"R 0 F, sandwich bit", 0x24000, 15, true},
                       ShiftCase{"L 0 D", 0x19001, 1, false}, ShiftCase{"L 8 F", 0x19010, 5, false},
                       ShiftCase{"L 1024 F", 0x19800, 12, false},
-                      ShiftCase{"L 0 F", 0x19000, 13, false}));
+                      ShiftCase{"L 0 F", 0x19000, 13, false}), PrintedName());
 
 TEST_F(ArithmeticTest, LeftShiftOfThreeQuartersGivesMinusAHalf) {
     ACC[0] = 0x0C000;
@@ -209,20 +209,20 @@ struct ProductCase {
 
 // Names the case in the test's name.
 std::ostream &operator<<(std::ostream &out, const ProductCase &c) {
-    return out << CaseName(c.what);
+    return out << c.what;
 }
 
 class Products : public MachineTest, public ::testing::WithParamInterface<ProductCase> {};
 
 TEST_P(Products, OfShortWords) {
     const ProductCase &c = GetParam();
-    for (int f : {31, 22}) {
+    for (int f : {Code('V'), Code('N')}) {
         ClearRegs();
         MPR[0] = c.multiplier;
         STORE[7] = c.multiplicand;
         Obey(Order(f, 7));
-        const int32_t expected = (f == 31 ? c.limb0Change : -c.limb0Change) & SHORT_MASK;
-        EXPECT_EQ(ACC[0], expected) << c.what << (f == 31 ? " V" : " N");
+        const int32_t expected = (f == Code('V') ? c.limb0Change : -c.limb0Change) & SHORT_MASK;
+        EXPECT_EQ(ACC[0], expected) << c.what << (f == Code('V') ? " V" : " N");
         EXPECT_EQ(ACC[1] | ACC[2] | ACC[3], 0) << c.what;
     }
 }
@@ -231,6 +231,6 @@ INSTANTIATE_TEST_SUITE_P(Fractions, Products,
                          ::testing::Values(ProductCase{"1/2 x 1/2", 0x08000, 0x08000, 0x04000},
                                            ProductCase{"-1 x -1", 0x10000, 0x10000, 0x10000},
                                            ProductCase{"-1 x 1/2", 0x10000, 0x08000, 0x18000},
-                                           ProductCase{"0 x -1", 0, 0x10000, 0}));
+                                           ProductCase{"0 x -1", 0, 0x10000, 0}), PrintedName());
 
 } // namespace

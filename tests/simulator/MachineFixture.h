@@ -54,7 +54,8 @@ class MachineTest : public ::testing::Test {
         NivorSim::ExecuteOrder();
     }
 
-    // An order word from its function code, address and length bit.
+    // An order word from its function code, address and length bit: Order(Code('A'), 5, 1)
+    // is A 5 D.
     static int32_t Order(int f, int address, int length = 0) {
         return (f << 12) | (address << 1) | length;
     }
@@ -66,11 +67,29 @@ class MachineTest : public ::testing::Test {
     int menuUpdates = 0;
 };
 
-// A case's description as a test name: letters, digits and underscores.
+// A case's description as a test name, its words run together with capitals and the signs
+// spelt out: "1/2 + 1/2 is -1" names the case 1Over2Plus1Over2IsMinus1.
 inline std::string CaseName(const std::string &description) {
-    std::string name = description;
-    for (char &ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
+    std::string name;
+    bool wordStarts = true;
+    for (char ch : description) {
+        const char *sign = ch == '+' ? "Plus" : ch == '-' ? "Minus" : ch == '/' ? "Over" : nullptr;
+        if (sign) {
+            name += sign;
+            wordStarts = true;
+        } else if (std::isalnum(static_cast<unsigned char>(ch))) {
+            name += wordStarts ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
+            wordStarts = false;
+        } else {
+            wordStarts = true;
+        }
+    }
     return name;
 }
+
+// Names each case of a parameterised suite by how it prints, which its operator<< gives.
+struct PrintedName {
+    template <class T> std::string operator()(const ::testing::TestParamInfo<T> &info) const {
+        return CaseName(::testing::PrintToString(info.param));
+    }
+};

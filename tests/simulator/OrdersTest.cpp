@@ -20,7 +20,7 @@ struct CodeCase {
 
 // Names the case in the test's name.
 std::ostream &operator<<(std::ostream &out, const CodeCase &c) {
-    return out << CaseName(std::string("code_") + std::to_string(c.code));
+    return out << "code " << c.code;
 }
 
 class EveryCode : public MachineTest, public ::testing::WithParamInterface<CodeCase> {};
@@ -45,7 +45,7 @@ TEST_P(EveryCode, TakesItsTimeAndLeavesTheRunFlags) {
         EXPECT_EQ(FUNCSHUN, c.code);
         EXPECT_EQ(ADDRESS, 300);
         EXPECT_EQ(LENTH, 0);
-        EXPECT_EQ(SCR, c.code == 3 ? 300 : 201) << "code " << c.code;
+        EXPECT_EQ(SCR, c.code == Code('E') ? 300 : 201) << "code " << c.code;
         EXPECT_EQ(HALTED, c.outcome != COMPLETES) << "code " << c.code;
         EXPECT_EQ(RUNNING, c.outcome == COMPLETES) << "code " << c.code;
         const bool expectedReset = c.outcome == STOPS || (c.outcome == COMPLETES && resetEnabled);
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         CodeCase{22, 60, COMPLETES}, CodeCase{23, 15, NOT_AN_ORDER}, CodeCase{24, 15, NOT_AN_ORDER},
         CodeCase{25, 15, COMPLETES}, CodeCase{26, 15, COMPLETES}, CodeCase{27, 15, COMPLETES},
         CodeCase{28, 15, COMPLETES}, CodeCase{29, 15, NOT_AN_ORDER}, CodeCase{30, 15, COMPLETES},
-        CodeCase{31, 60, COMPLETES}));
+        CodeCase{31, 60, COMPLETES}), PrintedName());
 
 TEST_F(OrdersTest, StateAfterInitialisingIsEmpty) {
     int storeClears = 0, regClears = 0;
@@ -124,7 +124,7 @@ struct JumpCase {
 
 // Names the case in the test's name.
 std::ostream &operator<<(std::ostream &out, const JumpCase &c) {
-    return out << CaseName(std::string(c.code == 3 ? "E_" : "G_") + std::to_string(c.acc0));
+    return out << ORDER_LETTERS[c.code] << ' ' << c.acc0;
 }
 
 class Jumps : public MachineTest, public ::testing::WithParamInterface<JumpCase> {};
@@ -139,11 +139,11 @@ TEST_P(Jumps, FollowTheSignOfTheAccumulator) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signs, Jumps,
-                         ::testing::Values(JumpCase{0, 3, true}, JumpCase{0, 27, false},
-                                           JumpCase{0x0FFFF, 3, true}, JumpCase{0x0FFFF, 27, false},
-                                           JumpCase{0x10000, 3, false}, JumpCase{0x10000, 27, true},
-                                           JumpCase{0x1FFFF, 3, false},
-                                           JumpCase{0x1FFFF, 27, true}));
+                         ::testing::Values(JumpCase{0, Code('E'), true}, JumpCase{0, Code('G'), false},
+                                           JumpCase{0x0FFFF, Code('E'), true}, JumpCase{0x0FFFF, Code('G'), false},
+                                           JumpCase{0x10000, Code('E'), false}, JumpCase{0x10000, Code('G'), true},
+                                           JumpCase{0x1FFFF, Code('E'), false},
+                                           JumpCase{0x1FFFF, Code('G'), true}), PrintedName());
 
 TEST_F(OrdersTest, TransfersStoreTheAccumulator) {
     STORE[5] = 0x20000;
@@ -151,21 +151,21 @@ TEST_F(OrdersTest, TransfersStoreTheAccumulator) {
     ACC[1] = 0x11111;
     ACC[3] = 3;
     SCR = 100;
-    Obey(Order(5, 5)); // T 5 F
+    Obey(Order(Code('T'), 5)); // T 5 F
     EXPECT_EQ(STORE[5], 0x2C000);
     EXPECT_EQ(ACC[0] | ACC[1] | ACC[2] | ACC[3], 0);
 
     ACC[0] = 0x0C000;
     ACC[1] = 0x31111;
     ACC[2] = 0x22;
-    Obey(Order(7, 4, 1)); // U 4 D
+    Obey(Order(Code('U'), 4, 1)); // U 4 D
     EXPECT_EQ(STORE[5], 0x0C000);
     EXPECT_EQ(STORE[4], 0x31111);
     EXPECT_EQ(ACC[0], 0x0C000);
     EXPECT_EQ(ACC[1], 0x31111);
     EXPECT_EQ(ACC[2], 0x22);
 
-    Obey(Order(5, 7, 1)); // T 7 D: the pair 6, 7
+    Obey(Order(Code('T'), 7, 1)); // T 7 D: the pair 6, 7
     EXPECT_EQ(STORE[7], 0x0C000);
     EXPECT_EQ(STORE[6], 0x31111);
     EXPECT_EQ(ACC[0] | ACC[1] | ACC[2] | ACC[3], 0);
@@ -174,22 +174,22 @@ TEST_F(OrdersTest, TransfersStoreTheAccumulator) {
 TEST_F(OrdersTest, AddSubtractAndCollateFetchIntoTheMultiplicand) {
     STORE[2] = 0x20001; // the sandwich bit is no part of a short word
     SCR = 100;
-    Obey(Order(12, 2)); // S 2 F
+    Obey(Order(Code('S'), 2)); // S 2 F
     EXPECT_EQ(ACC[0], 0x1FFFF);
     EXPECT_EQ(ACC[1] | ACC[2] | ACC[3], 0);
     EXPECT_EQ(MPD[0], 1);
 
     ACC[1] = 0x3FFFF;
-    Obey(Order(28, 2)); // A 2 F: limb 0 only
+    Obey(Order(Code('A'), 2)); // A 2 F: limb 0 only
     EXPECT_EQ(ACC[0], 0);
     EXPECT_EQ(ACC[1], 0x3FFFF);
 
     STORE[10] = 0x3FFFF; // even cell, sandwich bit set
     STORE[11] = 0x00000;
-    Obey(Order(28, 11, 1)); // A 11 D: long, carries into limb 0
+    Obey(Order(Code('A'), 11, 1)); // A 11 D: long, carries into limb 0
     EXPECT_EQ(ACC[0], 1);
     EXPECT_EQ(ACC[1], 0x3FFFE);
-    Obey(Order(28, 2)); // A 2 F
+    Obey(Order(Code('A'), 2)); // A 2 F
     EXPECT_EQ(ACC[0], 2);
 
     ClearRegs();
@@ -198,7 +198,7 @@ TEST_F(OrdersTest, AddSubtractAndCollateFetchIntoTheMultiplicand) {
     MPR[1] = 0x30303;
     STORE[12] = 0x3FF00;
     STORE[13] = 0x0FF00;
-    Obey(Order(30, 12, 1)); // C 12 D
+    Obey(Order(Code('C'), 12, 1)); // C 12 D
     EXPECT_EQ(ACC[0], 0x0F000);
     EXPECT_EQ(ACC[1], 0x30300);
     EXPECT_EQ(MPD[0], 0x0FF00);
@@ -210,7 +210,7 @@ TEST_F(OrdersTest, RoundingCarriesIntoTheLongWord) {
     ACC[1] = 0x3FFFF;
     ACC[2] = 0x20000;
     ACC[3] = 0x00123;
-    Obey(Order(6, 0)); // Y
+    Obey(Order(Code('Y'), 0)); // Y
     EXPECT_EQ(ACC[0], 0x00006);
     EXPECT_EQ(ACC[1], 0);
     EXPECT_EQ(ACC[2], 0);
@@ -221,10 +221,10 @@ TEST_F(OrdersTest, MultiplierLoadsShortOrLong) {
     STORE[20] = 0x3AAAA;
     STORE[21] = 0x25555;
     SCR = 100;
-    Obey(Order(21, 21)); // H 21 F: the short word only
+    Obey(Order(Code('H'), 21)); // H 21 F: the short word only
     EXPECT_EQ(MPR[0], 0x05555);
     EXPECT_EQ(MPR[1], 0);
-    Obey(Order(21, 20, 1)); // H 20 D
+    Obey(Order(Code('H'), 20, 1)); // H 20 D
     EXPECT_EQ(MPR[0], 0x25555);
     EXPECT_EQ(MPR[1], 0x3AAAA);
 }
@@ -232,20 +232,20 @@ TEST_F(OrdersTest, MultiplierLoadsShortOrLong) {
 TEST_F(OrdersTest, OutputAndLastCharacter) {
     STORE[30] = 0x20000 | 0x0ABCD;
     SCR = 100;
-    Obey(Order(17, 30)); // F 30 F before any output
+    Obey(Order(Code('F'), 30)); // F 30 F before any output
     EXPECT_EQ(STORE[30], 0x20000);
 
-    STORE[41] = (28 << 12) | 0x123; // A in the odd cell
+    STORE[41] = (Code('A') << 12) | 0x123; // A in the odd cell
     STORE[40] = 0x3FFFF;
-    Obey(Order(9, 40, 1)); // O 40 D
-    EXPECT_EQ(LASTCH, 28);
+    Obey(Order(Code('O'), 40, 1)); // O 40 D
+    EXPECT_EQ(LASTCH, Code('A'));
     EXPECT_EQ(MPD[0], STORE[41]);
     EXPECT_EQ(NivorInOut::Paper.Text(), "A");
 
-    Obey(Order(17, 30)); // F 30 F
-    EXPECT_EQ(STORE[30], 0x20000 | (28 << 12));
-    Obey(Order(17, 51, 1)); // F 51 D
-    EXPECT_EQ(STORE[51], 28 << 12);
+    Obey(Order(Code('F'), 30)); // F 30 F
+    EXPECT_EQ(STORE[30], 0x20000 | (Code('A') << 12));
+    Obey(Order(Code('F'), 51, 1)); // F 51 D
+    EXPECT_EQ(STORE[51], Code('A') << 12);
     EXPECT_EQ(STORE[50], 0);
 }
 
@@ -255,9 +255,9 @@ TEST_F(OrdersTest, InputStoresTheCode) {
     STORE[62] = 0x3FFFF;
     STORE[63] = 0x1FFFF;
     SCR = 100;
-    Obey(Order(8, 60)); // I 60 F
+    Obey(Order(Code('I'), 60)); // I 60 F
     EXPECT_EQ(STORE[60], 0x20000 | 28);
-    Obey(Order(8, 63, 1)); // I 63 D
+    Obey(Order(Code('I'), 63, 1)); // I 63 D
     EXPECT_EQ(STORE[63], 13);
     EXPECT_EQ(STORE[62], 0);
     EXPECT_TRUE(messages.empty());
@@ -271,7 +271,7 @@ struct InputFailure {
 
 // Names the case in the test's name.
 std::ostream &operator<<(std::ostream &out, const InputFailure &c) {
-    return out << CaseName(*c.tape ? "illegal character" : "end of tape");
+    return out << (*c.tape ? "illegal character" : "end of tape");
 }
 
 class InputFailures : public MachineTest, public ::testing::WithParamInterface<InputFailure> {};
@@ -282,7 +282,7 @@ TEST_P(InputFailures, LeaveTheInputOrderToBeObeyedAgain) {
     SCR = 100;
     CLOCK = 500;
     RUNNING = true;
-    Obey(Order(8, 70));
+    Obey(Order(Code('I'), 70));
     EXPECT_EQ(SCR, 100);
     EXPECT_EQ(CLOCK, 500);
     EXPECT_TRUE(HALTED);
@@ -305,7 +305,7 @@ TEST_P(InputFailures, LeaveTheInputOrderToBeObeyedAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Tapes, InputFailures,
                          ::testing::Values(InputFailure{"", true, StopReason::EndOfTape},
-                                           InputFailure{"?", false, StopReason::IllegalCharacter}));
+                                           InputFailure{"?", false, StopReason::IllegalCharacter}), PrintedName());
 
 TEST_F(OrdersTest, StopButtonLetsTheMachineContinue) {
     RUNNING = true;
@@ -340,7 +340,7 @@ TEST_F(OrdersTest, StopRingsTheBellAndLightsTheLamp) {
     NivorSound::STOP_BELL = true;
     SCR = 100;
     RUNNING = true;
-    Obey(Order(13, 0)); // Z
+    Obey(Order(Code('Z'), 0)); // Z
     EXPECT_EQ(stopLights, std::vector<int>{1});
     EXPECT_EQ(started, std::vector<std::string>{"/res/Sounds/Bell.wav"});
     EXPECT_EQ(SCR, 101);
@@ -361,7 +361,7 @@ TEST_F(OrdersTest, ACodeThatIsNoOrderStopsSilently) {
 
 TEST_F(OrdersTest, AfterTheLastAddressComesAddressZero) {
     SCR = 1023;
-    Obey(Order(26, 0)); // X
+    Obey(Order(Code('X'), 0)); // X
     EXPECT_EQ(SCRPREV, 1023);
     EXPECT_EQ(SCR, 0);
 }
@@ -375,7 +375,7 @@ struct ClockCase {
 
 // Names the case in the test's name.
 std::ostream &operator<<(std::ostream &out, const ClockCase &c) {
-    return out << CaseName(std::to_string(c.before) + " code " + std::to_string(c.code));
+    return out << c.before << ' ' << ORDER_LETTERS[c.code];
 }
 
 class ClockCases : public MachineTest, public ::testing::WithParamInterface<ClockCase> {};
@@ -393,10 +393,10 @@ TEST_P(ClockCases, WrapAtTwentyFourHours) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Day, ClockCases,
-                         ::testing::Values(ClockCase{863999990, 26, 0, true},
-                                           ClockCase{863999984, 26, 863999999, false},
-                                           ClockCase{863998485, 9, 0, true},
-                                           ClockCase{863998484, 9, 863999999, false},
-                                           ClockCase{0, 31, 60, false}));
+                         ::testing::Values(ClockCase{863999990, Code('X'), 0, true},
+                                           ClockCase{863999984, Code('X'), 863999999, false},
+                                           ClockCase{863998485, Code('O'), 0, true},
+                                           ClockCase{863998484, Code('O'), 863999999, false},
+                                           ClockCase{0, Code('V'), 60, false}), PrintedName());
 
 } // namespace

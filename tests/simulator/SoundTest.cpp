@@ -22,7 +22,7 @@ struct SwitchCase {
 
 // Names the case in the test's name.
 std::ostream &operator<<(std::ostream &out, const SwitchCase &c) {
-    return out << CaseName(std::string("type ") + std::to_string(static_cast<int>(c.type)));
+    return out << "type " << static_cast<int>(c.type);
 }
 
 class Switches : public MachineTest, public ::testing::WithParamInterface<SwitchCase> {};
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{LF, "Linefeed.wav", true, false}, SwitchCase{CR, "C_return.wav", true, false},
         SwitchCase{spare, "", false, false}, SwitchCase{bell, "Bell.wav", false, true},
         SwitchCase{tick, "", false, false},
-        SwitchCase{teleprinterBell, "TeleprinterBell.wav", false, false}));
+        SwitchCase{teleprinterBell, "TeleprinterBell.wav", false, false}), PrintedName());
 
 TEST(Player, TakesThePathAsOneArgument) {
     const std::string path = "/Applications/Nivor Simulator/Resources/Sounds/Bell.wav";
