@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -68,7 +69,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "Illegal character on line number 3\n\r[\"%\" ASCII value 37]\n", 34},
         WholeRun{"unfinished.txt", 2, "", "\n", NivorRun::EndOfTape,
                  "End of input tape encountered\n", 34},
-        WholeRun{"empty-program.txt", 2, "", "\n", NivorRun::StoppedOnNotAnOrder, "", 64}));
+        WholeRun{"empty-program.txt", 2, "", "\n", NivorRun::StoppedOnNotAnOrder, "", 64}),
+    [](const testing::TestParamInfo<WholeRun> &info) {
+        std::string name; // the tape's name in capitalised words: nivor-io1.txt is NivorIo1
+        bool wordStarts = true;
+        for (const char *c = info.param.tape; *c && *c != '.'; ++c) {
+            if (std::isalnum(static_cast<unsigned char>(*c)))
+                name += wordStarts ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c)))
+                                   : *c;
+            wordStarts = !std::isalnum(static_cast<unsigned char>(*c));
+        }
+        return name;
+    });
 
 TEST(Runner, SquaresLeavesTheMachineAsItsLastOrdersMadeIt) {
     NivorRun::RunOptions options;

@@ -33,7 +33,10 @@ INSTANTIATE_TEST_SUITE_P(FiveSizes, SizeTest,
                                            std::make_tuple(100, QSize(614, 386)),
                                            std::make_tuple(133, QSize(816, 513)),
                                            std::make_tuple(150, QSize(921, 579)),
-                                           std::make_tuple(200, QSize(1228, 772))));
+                                           std::make_tuple(200, QSize(1228, 772))),
+                         [](const ::testing::TestParamInfo<std::tuple<int, QSize>> &info) {
+                             return "SF" + std::to_string(std::get<0>(info.param));
+                         });
 
 struct Placement {
     int sf;

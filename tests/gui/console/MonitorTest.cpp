@@ -58,7 +58,10 @@ TEST_P(CellTest, TubeWordShowsItsBits) {
 INSTANTIATE_TEST_SUITE_P(Sizes, CellTest,
                          ::testing::Values(CellCase{83, 5, 1}, CellCase{100, 12, 1},
                                            CellCase{133, 12, 1}, CellCase{150, 21, 2},
-                                           CellCase{200, 21, 2}));
+                                           CellCase{200, 21, 2}),
+                         [](const ::testing::TestParamInfo<CellCase> &info) {
+                             return "SF" + std::to_string(info.param.sf);
+                         });
 
 TEST_F(ConsoleTest, GeometryFollowsTheSize) {
     // SF, then DOT_PITCH, ROW_PITCH, TUBE_X, TUBE_Y, LIMB_WIDTH, SCR_X, SCR_Y, ORDER_X, ORDER_Y,

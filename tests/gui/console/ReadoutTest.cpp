@@ -27,13 +27,13 @@ TEST(Readouts, OrderNamesLetterAddressAndLength) {
         int ios;
         const char *text;
     };
-    const int32_t f100 = (17 << 12) | (100 << 1);
+    const int32_t f100 = (Code('F') << 12) | (100 << 1);
     const Case cases[] = {{0, 2, "P 0 F"},
                           {f100, 1, "F 100 S"},
                           {f100, 2, "F 100 F"},
                           {f100 | (1 << 11), 2, "F 100 F"}, // the spare bit shows nowhere
-                          {(31 << 12) | 1, 1, "V 0 L"},
-                          {(31 << 12) | 1, 3, "V 0 D"}};
+                          {(Code('V') << 12) | 1, 1, "V 0 L"},
+                          {(Code('V') << 12) | 1, 3, "V 0 D"}};
     for (const Case &c : cases) {
         NivorSettings::IOS = c.ios;
         EXPECT_EQ(OrderToStr(c.word), c.text) << c.word << " under set " << c.ios;
@@ -69,7 +69,13 @@ INSTANTIATE_TEST_SUITE_P(
                       FractionCase{0, 1, 0, 0, 11, "0.00000000006"},
                       FractionCase{0x4000, 0, 0, 0, 21, "0.250000000000000000000"},
                       // 2^-16 + 2^-52 = 0.00001525878906272204460..., to 21 places.
-                      FractionCase{1, 0, 1, 0, 21, "0.000015258789062722045"}));
+                      FractionCase{1, 0, 1, 0, 21, "0.000015258789062722045"}),
+    [](const ::testing::TestParamInfo<FractionCase> &info) {
+        std::string name; // the text, as 0_500000 or Minus1_000000
+        for (const char *c = info.param.text; *c; ++c)
+            name += *c == '-' ? "Minus" : *c == '.' ? "_" : std::string(1, *c);
+        return name;
+    });
 
 // The tube's readout at three places of the long tank LT = 3, at every size: the pointer
 // is given within hsLT, whose size follows the scale.
@@ -81,7 +87,7 @@ TEST_P(TubeReadouts, NameTheWordUnderThePointer) {
     NivorMain::LT = 3;
     STORE[96] = 0;
     STORE[97] = 0x8000;
-    STORE[126] = (28 << 12) | (5 << 1) | 1;
+    STORE[126] = (Code('A') << 12) | (5 << 1) | 1;
     EXPECT_EQ(NivorMain::TubeReadout(width - 2, height - 1),
               "      WORD 96   Order = P 0 F   Integer 96F = 0   Fraction 96F = 0.000000");
     EXPECT_EQ(NivorMain::TubeReadout(1, height - 1),
@@ -95,7 +101,10 @@ TEST_P(TubeReadouts, NameTheWordUnderThePointer) {
     NivorMain::LT = 0;
 }
 
-INSTANTIATE_TEST_SUITE_P(FiveSizes, TubeReadouts, ::testing::Values(83, 100, 133, 150, 200));
+INSTANTIATE_TEST_SUITE_P(FiveSizes, TubeReadouts, ::testing::Values(83, 100, 133, 150, 200),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return "SF" + std::to_string(info.param);
+                         });
 
 TEST_F(RunControl, PointerOnTheTubeShowsTheWordAndLeavingClearsIt) {
     NivorForm1->hsLT->OnMouseMove(NivorSettings::Scaled(215) - 2, NivorSettings::Scaled(176) - 1);
@@ -105,7 +114,7 @@ TEST_F(RunControl, PointerOnTheTubeShowsTheWordAndLeavingClearsIt) {
 }
 
 TEST_F(RunControl, RegisterStripsShowTheirValueOnEntry) {
-    ORDER = (28 << 12) | (70 << 1);
+    ORDER = (Code('A') << 12) | (70 << 1);
     MPR[0] = 0x10000;
     MPR[1] = 0;
     MPD[0] = 3;

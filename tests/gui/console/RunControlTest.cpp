@@ -292,7 +292,7 @@ TEST_F(RunControl, AfterACodeThatIsNotAnOrderSingleEPObeysTheNextWord) {
     RunToStop();
     ASSERT_EQ(Current(), MayNotContinue);
     EXPECT_EQ(NivorSim::SCRPREV, 64);
-    STORE[65] = (28 << 12) | (100 << 1); // A 100 F
+    STORE[65] = (Code('A') << 12) | (100 << 1); // A 100 F
     STORE[100] = 7;
     NivorForm->buSingleEPClick();
     EXPECT_EQ(NivorSim::SCRPREV, 65);
@@ -352,8 +352,8 @@ TEST_F(RunControl, PrintingRefreshesTheMenusOnceATick) {
 // A program of 100 ordinary orders and a stop, placed straight in the store.
 void PlaceHundredOrdersAndAStop() {
     for (int a = 0; a < 100; ++a)
-        STORE[a] = 26 << 12; // X: does nothing, takes 1.5 ms
-    STORE[100] = 13 << 12;   // Z
+        STORE[a] = Code('X') << 12; // does nothing, takes 1.5 ms
+    STORE[100] = Code('Z') << 12;
     NivorSim::SCR = 0;
     StartRunning();
 }
