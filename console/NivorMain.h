@@ -23,7 +23,7 @@ extern int32_t RealElapsed;
 extern QPointer<QWidget> TapeEditor;
 
 // What the console asks of the main window, which installs these: the front tape window
-// (none when no tape was ever opened), the text the reader takes from a tape window,
+// (none while no tape window is open), the text the reader takes from a tape window,
 // the menus' refresh, and the status bar's text.
 extern std::function<QWidget *()> FrontTape;
 extern std::function<std::string(QWidget *tape)> TapeTextOf;

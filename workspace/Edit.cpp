@@ -1,10 +1,10 @@
-#include "Edit.h"
+#include "workspace/Edit.h"
 
-#include "Main.h"
-#include "TapeEditor.h"
 #include "console/NivorMain1.h"
 #include "settings/NivorSeams.h"
 #include "settings/NivorSettings.h"
+#include "workspace/Main.h"
+#include "workspace/TapeEditor.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -35,7 +35,7 @@ QString FullText(const QLabel *label) {
 
 // The console's label is narrow: a long tape name gives way in its middle, so that
 // "Output From: " and both ends of the name stay readable. "Output From: No Program"
-// is never shortened: the console tests that very text.
+// is never shortened.
 void FitOutputLabel(QLabel *label, const QString &text) {
     const QFontMetrics metrics(label->font());
     const int room = label->contentsRect().width() - 2 * qMax(0, label->margin());
@@ -67,6 +67,15 @@ class OutputLabelFitter : public QObject {
     }
 };
 
+void SetOutputLabel(const QString &text) {
+    if (!NivorForm1)
+        return;
+    QLabel *label = NivorForm1->laMemo;
+    if (!label->property(FULL_TEXT_PROPERTY).isValid()) // not fitted before
+        label->installEventFilter(new OutputLabelFitter(label));
+    FitOutputLabel(label, text);
+}
+
 // Tape windows outlive the main window by a moment at program end.
 void UpdateMainMenus() {
     if (fmMain)
@@ -79,13 +88,13 @@ QString OutputLabel() {
     return NivorForm1 ? FullText(NivorForm1->laMemo) : NO_PROGRAM;
 }
 
-void SetOutputLabel(const QString &text) {
-    if (!NivorForm1)
-        return;
-    QLabel *label = NivorForm1->laMemo;
-    if (!label->property(FULL_TEXT_PROPERTY).isValid()) // not fitted before
-        label->installEventFilter(new OutputLabelFitter(label));
-    FitOutputLabel(label, text);
+void SetFrontTape(TfmEdit *W) {
+    SetFrontTape(W, W ? W->Caption() : QString());
+}
+
+void SetFrontTape(TfmEdit *W, const QString &name) {
+    fmEditFront = W;
+    SetOutputLabel(W ? OUTPUT_FROM + name : NO_PROGRAM);
 }
 
 QString WindowHint(const QWidget *window) {
@@ -105,19 +114,27 @@ TfmEdit::TfmEdit(QWidget *owner) : QWidget(owner, Qt::Window), EditMemo(new Tape
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(EditMemo);
 
+    // The pop-up's items are the Edit menu's commands under their plain names, without
+    // the menu's letters and keys: each follows its twin's greying and runs it, so that
+    // UpdateMenus sets each command once.
     PopupMenu1 = new QMenu(this);
-    const auto addItem = [this](const QString &caption, void (TfmMain::*command)()) {
+    const auto addItem = [this](const QString &caption, QAction *TfmMain::*command) {
         QAction *item = PopupMenu1->addAction(caption);
-        connect(item, &QAction::triggered, this, [command] { (fmMain->*command)(); });
+        if (fmMain) {
+            QAction *twin = fmMain->*command;
+            item->setEnabled(twin->isEnabled());
+            connect(twin, &QAction::enabledChanged, item, &QAction::setEnabled);
+            connect(item, &QAction::triggered, twin, &QAction::trigger);
+        }
         return item;
     };
-    piUndo = addItem(QStringLiteral("Undo"), &TfmMain::miEditUndoClick);
-    piRedo = addItem(QStringLiteral("Redo"), &TfmMain::miEditRedoClick);
-    piCut = addItem(QStringLiteral("Cut"), &TfmMain::miEditCutClick);
-    piCopy = addItem(QStringLiteral("Copy"), &TfmMain::miEditCopyClick);
-    piPaste = addItem(QStringLiteral("Paste"), &TfmMain::miEditPasteClick);
-    piDelete = addItem(QStringLiteral("Delete"), &TfmMain::miEditDeleteClick);
-    piSelectAll = addItem(QStringLiteral("Select All"), &TfmMain::miEditSelectAllClick);
+    piUndo = addItem(QStringLiteral("Undo"), &TfmMain::miEditUndo);
+    piRedo = addItem(QStringLiteral("Redo"), &TfmMain::miEditRedo);
+    piCut = addItem(QStringLiteral("Cut"), &TfmMain::miEditCut);
+    piCopy = addItem(QStringLiteral("Copy"), &TfmMain::miEditCopy);
+    piPaste = addItem(QStringLiteral("Paste"), &TfmMain::miEditPaste);
+    piDelete = addItem(QStringLiteral("Delete"), &TfmMain::miEditDelete);
+    piSelectAll = addItem(QStringLiteral("Select All"), &TfmMain::miEditSelectAll);
     EditMemo->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(EditMemo, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         UpdateMainMenus();
@@ -163,8 +180,7 @@ void TfmEdit::SetHint(const QString &hint) {
 }
 
 void TfmEdit::FormActivate() {
-    fmEditFront = this;
-    SetOutputLabel(QStringLiteral("Output From: ") + Caption());
+    SetFrontTape(this);
     UpdateMainMenus();
     EditMemo->SetGutterWidth(50);
 }
@@ -201,21 +217,22 @@ void TfmEdit::FormClose() {
     // The window itself stays until the program ends; its text and its undo history,
     // which may run to megabytes, go now. This also clears the modified mark.
     EditMemo->LoadText(QString());
+    // The next open tape becomes the front tape at once, also where the system refuses
+    // to activate it: a closed tape is never the front tape.
+    TfmEdit *next = nullptr;
     for (QWidget *window : ApplicationWindows()) {
-        if (IsTapeHint(WindowHint(window))) {
-            window->raise();
-            window->activateWindow();
-            // The label names it now: so must the front tape, also where the system
-            // refuses to activate it, or Start would read the closed tape.
-            if (auto *tape = dynamic_cast<TfmEdit *>(window))
-                fmEditFront = tape;
-            SetOutputLabel(QStringLiteral("Output From: ") + window->windowTitle());
-            UpdateMainMenus();
-            return;
+        auto *tape = dynamic_cast<TfmEdit *>(window);
+        if (tape && IsTapeHint(tape->Hint())) {
+            next = tape;
+            break;
         }
     }
-    SetOutputLabel(NO_PROGRAM);
-    UpdateMainMenus(); // the tape commands go off at once
+    if (next) {
+        next->raise();
+        next->activateWindow();
+    }
+    SetFrontTape(next);
+    UpdateMainMenus(); // with no tape left, the tape commands go off at once
 }
 
 void TfmEdit::EditMemoChange() {

@@ -2,7 +2,7 @@
 // main window's File and Edit commands act on the front tape, fmEditFront.
 #pragma once
 
-#include "TapeFile.h"
+#include "workspace/TapeFile.h"
 
 #include <QWidget>
 
@@ -42,12 +42,17 @@ class TfmEdit : public QWidget {
     void closeEvent(QCloseEvent *event) override;
 };
 
-extern TfmEdit *fmEditFront; // the tape window made or activated last
-extern int UntitledCount;    // the number of the next "Untitled " caption
+// The front tape: the open tape window made or activated last; null while none is open.
+// It changes through SetFrontTape, and goes with its window at program end.
+extern TfmEdit *fmEditFront;
+extern int UntitledCount; // the number of the next "Untitled " caption
 
-// The console's tape label, "Output From: ..." or "Output From: No Program".
+// Makes W the front tape and names it on the console's label, "Output From: " + name
+// (W's caption unless given); no tape (null) reads "Output From: No Program".
+void SetFrontTape(TfmEdit *W);
+void SetFrontTape(TfmEdit *W, const QString &name);
+// The console's tape label, whole: "Output From: ..." or "Output From: No Program".
 QString OutputLabel();
-void SetOutputLabel(const QString &text);
 extern const QString NO_PROGRAM; // "Output From: No Program"
 
 // A window's hint, for every window of the program (empty when it has none).

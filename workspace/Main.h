@@ -3,7 +3,7 @@
 // closing it ends the program.
 #pragma once
 
-#include "TapeFile.h"
+#include "workspace/TapeFile.h"
 
 #include <QMainWindow>
 
@@ -36,6 +36,14 @@ constexpr int MAX_RECENT = 8;
 
 // The program's windows, the most recently active first.
 QList<QWidget *> ApplicationWindows();
+// Shown, raised and active; a tape window with the caret in its editor.
+void BringForward(QWidget *window);
+// The file dialogs and message boxes belong to the main window, which takes the keys
+// when they close; the user goes on typing in the tape the command was for. A closed
+// tape stays hidden.
+void ReturnToTape(TfmEdit *W);
+// A caption as a menu item's text: its "&" shown, not taken for a letter.
+QString MenuText(const QString &caption);
 
 class TfmMain : public QMainWindow {
   public:
@@ -145,11 +153,18 @@ class TfmMain : public QMainWindow {
     void resizeEvent(QResizeEvent *event) override;
 
   private:
+    // The one way a file becomes a tape window (Open, Open Recent, a dropped file): the
+    // file is read first, so that one that cannot be read leaves no empty window; then
+    // New, the text, caption name + suffix, the console's label name, and the top of
+    // Open Recent with code. Null when the file could not be read.
+    TfmEdit *OpenTape(const QString &path, const QString &name, const QString &suffix,
+                      const QString &code);
+    void KeepWindowOrder();
     void CreateMenus();
     void CreateToolbar();
     void CreateOptionStrip();
     void PlaceTabs();
-    // No front tape, or the console's label reads "Output From: No Program".
+    // No tape window is open.
     bool NoTape() const;
     TapeEditor *FrontEditor() const;
     void Search(bool down);

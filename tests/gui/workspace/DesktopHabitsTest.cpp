@@ -128,8 +128,9 @@ TEST_F(Workspace, TheConsoleLabelKeepsOutputFromAndElidesALongNameInTheMiddle) {
     QLabel *label = NivorForm1->laMemo;
     const QString longName = QStringLiteral("a_tape_with_a_name_far_too_long_for_the_label_"
                                             "of_the_console_window_end");
+    TfmEdit *tape = fmMain->miFileNewClick();
     for (const QString &name : {QStringLiteral("orbit"), longName}) {
-        SetOutputLabel("Output From: " + name);
+        SetFrontTape(tape, name);
         EXPECT_EQ(OutputLabel(), "Output From: " + name) << "the program reads the whole name";
         const QString shown = label->text();
         EXPECT_TRUE(shown.startsWith("Output From: " + name.left(3))) << shown.toStdString();
@@ -144,16 +145,15 @@ TEST_F(Workspace, TheConsoleLabelKeepsOutputFromAndElidesALongNameInTheMiddle) {
     label->resize(label->fontMetrics().horizontalAdvance(OutputLabel()) + 10, size.height());
     EXPECT_EQ(label->text(), OutputLabel());
 
-    // Narrow, the label still reads "Output From: No Program" whole: the console tests
-    // that text. And a text the console puts there itself is kept as it stands.
+    // Narrow, the label still reads "Output From: No Program" whole. And a text the
+    // console puts there itself is kept as it stands.
     label->resize(60, size.height());
-    SetOutputLabel(NO_PROGRAM);
+    SetFrontTape(nullptr);
     EXPECT_EQ(label->text(), NO_PROGRAM);
-    SetOutputLabel("Output From: " + longName);
+    SetFrontTape(tape, longName);
     label->setText(QStringLiteral("Output From: orbit"));
     EXPECT_EQ(OutputLabel(), "Output From: orbit");
     label->resize(size);
     EXPECT_EQ(label->text(), "Output From: orbit");
     NivorForm1->hide();
-    SetOutputLabel(NO_PROGRAM);
 }

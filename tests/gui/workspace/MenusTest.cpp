@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -92,7 +93,53 @@ TEST_F(Workspace, UpdateMenusFollowsTheFrontTape) {
     answers << QMessageBox::No;
     fmMain->miFileCloseClick();
     EXPECT_EQ(OutputLabel(), NO_PROGRAM);
+    EXPECT_EQ(NivorMain::FrontTape(), nullptr) << "a closed tape is no front tape";
     EXPECT_EQ(Enabled(nullptr), Names{}) << "closing the last tape turns them off at once";
+}
+
+// UpdateMenus sets each command once: a toolbar button is its menu item's action, and a
+// tape window's pop-up item, in the front tape or behind it, greys and runs as its twin.
+TEST_F(Workspace, ToolbarAndPopUpShareTheMenuCommands) {
+    const std::pair<QToolButton * TfmMain::*, QAction * TfmMain::*> buttons[] = {
+        {&TfmMain::sbNew, &TfmMain::miFileNew},
+        {&TfmMain::sbOpen, &TfmMain::miFileOpen},
+        {&TfmMain::sbSave, &TfmMain::miFileSave},
+        {&TfmMain::sbPrint, &TfmMain::miFilePrint},
+        {&TfmMain::sbOptions, &TfmMain::miNivorOptions},
+        {&TfmMain::sbDiscardNivorOutput, &TfmMain::miNivorDiscardOutput},
+        {&TfmMain::sbUndo, &TfmMain::miEditUndo},
+        {&TfmMain::sbRedo, &TfmMain::miEditRedo},
+        {&TfmMain::sbNivorTutorialGuide, &TfmMain::miHelpTutorialGuide},
+        {&TfmMain::sbNivorDocumentation, &TfmMain::miHelpDocumentation},
+    };
+    for (const auto &[button, item] : buttons)
+        EXPECT_EQ((fmMain->*button)->defaultAction(), fmMain->*item)
+            << (fmMain->*button)->toolTip().toStdString();
+
+    const std::pair<QAction * TfmEdit::*, QAction * TfmMain::*> popups[] = {
+        {&TfmEdit::piUndo, &TfmMain::miEditUndo},
+        {&TfmEdit::piRedo, &TfmMain::miEditRedo},
+        {&TfmEdit::piCut, &TfmMain::miEditCut},
+        {&TfmEdit::piCopy, &TfmMain::miEditCopy},
+        {&TfmEdit::piPaste, &TfmMain::miEditPaste},
+        {&TfmEdit::piDelete, &TfmMain::miEditDelete},
+        {&TfmEdit::piSelectAll, &TfmMain::miEditSelectAll},
+    };
+    TfmEdit *behind = fmMain->miFileNewClick();
+    TfmEdit *front = fmMain->miFileNewClick();
+    for (const auto &[popup, item] : popups) {
+        QAction *twin = fmMain->*item;
+        SCOPED_TRACE(Shown(twin->text()).toStdString());
+        EXPECT_TRUE((front->PopupMenu1->actions()).contains(front->*popup));
+        QSignalSpy ran(twin, &QAction::triggered);
+        for (TfmEdit *tape : {behind, front})
+            for (bool on : {false, true}) {
+                twin->setEnabled(on);
+                EXPECT_EQ((tape->*popup)->isEnabled(), on);
+                (tape->*popup)->trigger();
+            }
+        EXPECT_EQ(ran.count(), 2) << "run once from each tape, while enabled";
+    }
 }
 
 TEST_F(Workspace, UpdateMenusMirrorsTheSettings) {

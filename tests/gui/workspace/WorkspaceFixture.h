@@ -2,12 +2,12 @@
 // replaced by a recorder.
 #pragma once
 
-#include "NivorInOut.h"
-#include "NivorSim.h"
-#include "NivorSound.h"
 #include "console/NivorMain1.h"
 #include "settings/NivorSeams.h"
 #include "settings/NivorSettings.h"
+#include "simulator/NivorInOut.h"
+#include "simulator/NivorSim.h"
+#include "simulator/NivorSound.h"
 #include "workspace/Edit.h"
 #include "workspace/Main.h"
 #include "workspace/TapeEditor.h"
@@ -68,7 +68,7 @@ class Workspace : public ::testing::Test {
         NivorSound::Pause = [](int) {};
         UntitledCount = 1;
         new TfmMain;
-        SetOutputLabel(NO_PROGRAM);
+        SetFrontTape(nullptr); // the console outlives the main window
         ASSERT_TRUE(folder.isValid());
     }
 
