@@ -1,7 +1,7 @@
 // Speed of the machine: ordinary orders, multiplications and the tape reader.
-#include "NivorInOut.h"
-#include "NivorSim.h"
-#include "NivorSound.h"
+#include "simulator/NivorInOut.h"
+#include "simulator/NivorSim.h"
+#include "simulator/NivorSound.h"
 #include "PinToLastProcessor.h"
 
 #include <benchmark/benchmark.h>

@@ -1,9 +1,9 @@
-#include "NivorRun.h"
+#include "cli/NivorRun.h"
 
-#include "NivorIOs.h"
-#include "NivorInOut.h"
-#include "NivorSim.h"
-#include "NivorSound.h"
+#include "simulator/NivorIOs.h"
+#include "simulator/NivorInOut.h"
+#include "simulator/NivorSim.h"
+#include "simulator/NivorSound.h"
 
 #include <cerrno>
 #include <cstdio>

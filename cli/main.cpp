@@ -1,5 +1,5 @@
 // nivor-run: runs a tape on the machine without a window and prints the teleprinter's paper.
-#include "NivorRun.h"
+#include "cli/NivorRun.h"
 
 #include <fstream>
 #include <iostream>

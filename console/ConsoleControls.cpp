@@ -1,4 +1,4 @@
-#include "ConsoleControls.h"
+#include "console/ConsoleControls.h"
 
 #include <QEnterEvent>
 #include <QMouseEvent>

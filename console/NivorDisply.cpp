@@ -1,9 +1,9 @@
-#include "NivorDisply.h"
+#include "console/NivorDisply.h"
 
-#include "NivorInOut.h"
-#include "NivorMain.h"
-#include "NivorMain1.h"
-#include "NivorSim.h"
+#include "simulator/NivorInOut.h"
+#include "console/NivorMain.h"
+#include "console/NivorMain1.h"
+#include "simulator/NivorSim.h"
 #include "settings/NivorSettings.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
-#include "NivorMain.h"
+#include "console/NivorMain.h"
 
-#include "NivorDisply.h"
-#include "NivorMain1.h"
+#include "console/NivorDisply.h"
+#include "console/NivorMain1.h"
 #include "settings/NivorSeams.h"
 #include "settings/NivorSettings.h"
 #include "simulator/NivorIOs.h"

@@ -1,7 +1,7 @@
-#include "NivorMain1.h"
+#include "console/NivorMain1.h"
 
-#include "NivorDisply.h"
-#include "NivorMain.h"
+#include "console/NivorDisply.h"
+#include "console/NivorMain.h"
 #include "settings/NivorSeams.h"
 #include "settings/NivorSettings.h"
 #include "simulator/NivorInOut.h"

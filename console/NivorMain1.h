@@ -3,8 +3,8 @@
 // sizes.
 #pragma once
 
-#include "ConsoleControls.h"
-#include "TeleprinterView.h"
+#include "console/ConsoleControls.h"
+#include "console/TeleprinterView.h"
 
 #include <QImage>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "TeleprinterView.h"
+#include "console/TeleprinterView.h"
 
 #include <QPainter>
 #include <QScrollBar>

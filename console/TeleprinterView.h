@@ -3,7 +3,7 @@
 // end of a line.
 #pragma once
 
-#include "TeleprinterPaper.h"
+#include "simulator/TeleprinterPaper.h"
 
 #include <QPlainTextEdit>
 

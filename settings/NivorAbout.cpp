@@ -1,4 +1,4 @@
-#include "NivorAbout.h"
+#include "settings/NivorAbout.h"
 
 #include <QPushButton>
 

@@ -1,4 +1,4 @@
-#include "NivorOptions.h"
+#include "settings/NivorOptions.h"
 
 #include <QPushButton>
 

@@ -1,4 +1,4 @@
-#include "NivorSeams.h"
+#include "settings/NivorSeams.h"
 
 #include <QDesktopServices>
 #include <QDialog>

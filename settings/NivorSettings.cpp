@@ -1,4 +1,4 @@
-#include "NivorSettings.h"
+#include "settings/NivorSettings.h"
 
 namespace NivorSettings {
 

@@ -1,7 +1,7 @@
 // The three sets of initial orders, as the words placed at addresses 0 upwards.
-#include "NivorIOs.h"
+#include "simulator/NivorIOs.h"
 
-#include "NivorSim.h"
+#include "simulator/NivorSim.h"
 
 namespace NivorIOs {
 

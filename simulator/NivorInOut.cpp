@@ -1,7 +1,7 @@
 // The tape reader and the teleprinter.
-#include "NivorInOut.h"
+#include "simulator/NivorInOut.h"
 
-#include "NivorSound.h"
+#include "simulator/NivorSound.h"
 
 #include <cstdint>
 #include <cstring>

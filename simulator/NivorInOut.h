@@ -1,7 +1,7 @@
 // The tape reader and the teleprinter, with the five-hole character code they share.
 #pragma once
 
-#include "TeleprinterPaper.h"
+#include "simulator/TeleprinterPaper.h"
 
 #include <functional>
 #include <string>

@@ -1,8 +1,8 @@
 // The machine's state and the obeying of one order.
-#include "NivorSim.h"
+#include "simulator/NivorSim.h"
 
-#include "NivorInOut.h"
-#include "NivorSound.h"
+#include "simulator/NivorInOut.h"
+#include "simulator/NivorSound.h"
 
 namespace NivorSim {
 

@@ -1,5 +1,5 @@
 // Sound effects.
-#include "NivorSound.h"
+#include "simulator/NivorSound.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,5 +1,5 @@
 // The teleprinter's paper.
-#include "TeleprinterPaper.h"
+#include "simulator/TeleprinterPaper.h"
 
 #include <algorithm>
 

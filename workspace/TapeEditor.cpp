@@ -1,4 +1,4 @@
-#include "TapeEditor.h"
+#include "workspace/TapeEditor.h"
 
 #include <QKeyEvent>
 #include <QPainter>

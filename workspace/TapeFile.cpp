@@ -1,6 +1,6 @@
-#include "TapeFile.h"
+#include "workspace/TapeFile.h"
 
-#include "NivorInOut.h"
+#include "simulator/NivorInOut.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,6 +1,6 @@
-#include "NivorInOut.h"
-#include "NivorRun.h"
-#include "NivorSim.h"
+#include "simulator/NivorInOut.h"
+#include "cli/NivorRun.h"
+#include "simulator/NivorSim.h"
 
 #include <gtest/gtest.h>
 

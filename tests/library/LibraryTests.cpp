@@ -1,8 +1,8 @@
 // Proves the tapes that ship in "Nivor Tapes" by running them headless: every library
 // subroutine inserted into a small program, every post-mortem routine on the store a
 // program left, and every sample.
-#include "NivorRun.h"
-#include "NivorSim.h"
+#include "cli/NivorRun.h"
+#include "simulator/NivorSim.h"
 
 #include <gtest/gtest.h>
 

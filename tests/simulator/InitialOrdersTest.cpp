@@ -1,7 +1,7 @@
 // The three sets of initial orders.
 #include "MachineFixture.h"
-#include "NivorIOs.h"
-#include "NivorSim.h"
+#include "simulator/NivorIOs.h"
+#include "simulator/NivorSim.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // sound player ever started.
 #pragma once
 
-#include "NivorInOut.h"
-#include "NivorSim.h"
-#include "NivorSound.h"
+#include "simulator/NivorInOut.h"
+#include "simulator/NivorSim.h"
+#include "simulator/NivorSound.h"
 
 #include <gtest/gtest.h>
 

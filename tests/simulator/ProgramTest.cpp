@@ -1,6 +1,6 @@
 // Whole programs read from tape by the initial orders and run to their stop.
 #include "MachineFixture.h"
-#include "NivorIOs.h"
+#include "simulator/NivorIOs.h"
 
 #include <fstream>
 #include <iterator>

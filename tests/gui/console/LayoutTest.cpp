@@ -1,7 +1,7 @@
 #include "ConsoleFixture.h"
 
-#include "NivorInOut.h"
-#include "NivorSound.h"
+#include "simulator/NivorInOut.h"
+#include "simulator/NivorSound.h"
 #include "console/NivorDisply.h"
 #include "settings/NivorSeams.h"
 

@@ -1,6 +1,6 @@
 #include "ConsoleFixture.h"
 
-#include "NivorSim.h"
+#include "simulator/NivorSim.h"
 #include "console/NivorDisply.h"
 
 #include <array>

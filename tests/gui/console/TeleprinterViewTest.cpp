@@ -1,6 +1,6 @@
 #include "ConsoleFixture.h"
 
-#include "NivorInOut.h"
+#include "simulator/NivorInOut.h"
 
 #include <QScrollBar>
 #include <QTextBlock>

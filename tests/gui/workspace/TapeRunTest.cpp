@@ -2,7 +2,7 @@
 // nivor-run gives the same paper, the same reader messages and the same end.
 #include "WorkspaceFixture.h"
 
-#include "NivorRun.h"
+#include "cli/NivorRun.h"
 #include "console/NivorMain.h"
 #include "console/NivorMain1.h"
 
