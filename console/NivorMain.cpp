@@ -142,7 +142,7 @@ void TNivorForm::TakeFrontTape(QWidget *front) {
 
 void TNivorForm::buStartClick() {
     QWidget *front = FrontTape ? FrontTape() : nullptr;
-    if (!front || NivorForm1->laMemo->text() == QLatin1String("Output From: No Program")) {
+    if (!front) { // no tape window open: the label reads "Output From: No Program"
         NivorSound::PlayNivorSound(NivorSound::beeep);
         NivorSeams::ShowErrorBox(NivorForm1, QStringLiteral("Please load a program "));
         return;

@@ -176,9 +176,9 @@ TEST_F(RunControl, StartWithoutATapeAsksForOne) {
     EXPECT_EQ(boxes, QStringList{"Please load a program "});
     EXPECT_EQ(Beeps(), 1);
     EXPECT_EQ(Current(), Idle);
-    // A tape window that was closed leaves the label, and so Start, without a program.
+    // A tape window that was closed is no front tape: Start has no program.
     OpenTape(Fixture("hi42.txt"));
-    SetLabel(QStringLiteral("Output From: No Program"));
+    front = nullptr;
     NivorForm->buStartClick();
     EXPECT_EQ(boxes.size(), 2);
     EXPECT_EQ(Current(), Idle);
