@@ -1,5 +1,5 @@
-#include "simulator/NivorInOut.h"
 #include "cli/NivorRun.h"
+#include "simulator/NivorInOut.h"
 #include "simulator/NivorSim.h"
 
 #include <gtest/gtest.h>

@@ -70,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                 2,
                 {5, 0x3FFFF, 0x20000, 7},
                 {0, 0, 0x20000, 0},
-                {6, 0, 0, 7}}), PrintedName());
+                {6, 0, 0, 7}}),
+    PrintedName());
 
 TEST_F(ArithmeticTest, OnePlaceShiftsHalveAndDouble) {
     LimbSource source(2);
@@ -132,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ShiftCase{"R 0 F, sandwich bit", 0x24000, 15, true},
                       ShiftCase{"L 0 D", 0x19001, 1, false}, ShiftCase{"L 8 F", 0x19010, 5, false},
                       ShiftCase{"L 1024 F", 0x19800, 12, false},
-                      ShiftCase{"L 0 F", 0x19000, 13, false}), PrintedName());
+                      ShiftCase{"L 0 F", 0x19000, 13, false}),
+    PrintedName());
 
 TEST_F(ArithmeticTest, LeftShiftOfThreeQuartersGivesMinusAHalf) {
     ACC[0] = 0x0C000;
@@ -231,6 +233,7 @@ INSTANTIATE_TEST_SUITE_P(Fractions, Products,
                          ::testing::Values(ProductCase{"1/2 x 1/2", 0x08000, 0x08000, 0x04000},
                                            ProductCase{"-1 x -1", 0x10000, 0x10000, 0x10000},
                                            ProductCase{"-1 x 1/2", 0x10000, 0x08000, 0x18000},
-                                           ProductCase{"0 x -1", 0, 0x10000, 0}), PrintedName());
+                                           ProductCase{"0 x -1", 0, 0x10000, 0}),
+                         PrintedName());
 
 } // namespace

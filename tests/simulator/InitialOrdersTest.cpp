@@ -60,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "I40D A40D R16F T40D E8F P5D P0D"},
         SetCase{3, "T0F A29F E32F A34F E1F Q0F A27F I0F A0F E7F A27F E44F A5F A1F T1F A1F E13F A1F "
                    "I1F E12F T0F A0F A0F A1F E30F A0F A0F #131042 A27F A32F T27F E18F A7F A7F "
-                   "#16371 A27F A38F E41F P14D A38F T1F A1F E39F A27F A38F E6F"}), PrintedName());
+                   "#16371 A27F A38F E41F P14D A38F T1F A1F E39F A27F A38F E6F"}),
+    PrintedName());
 
 TEST(InitialOrders, UnknownSetsHaveNoWords) {
     for (int ios : {0, 4, -1}) {

@@ -78,7 +78,8 @@ inline std::string CaseName(const std::string &description) {
             name += sign;
             wordStarts = true;
         } else if (std::isalnum(static_cast<unsigned char>(ch))) {
-            name += wordStarts ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
+            name +=
+                wordStarts ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
             wordStarts = false;
         } else {
             wordStarts = true;

@@ -71,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         CodeCase{22, 60, COMPLETES}, CodeCase{23, 15, NOT_AN_ORDER}, CodeCase{24, 15, NOT_AN_ORDER},
         CodeCase{25, 15, COMPLETES}, CodeCase{26, 15, COMPLETES}, CodeCase{27, 15, COMPLETES},
         CodeCase{28, 15, COMPLETES}, CodeCase{29, 15, NOT_AN_ORDER}, CodeCase{30, 15, COMPLETES},
-        CodeCase{31, 60, COMPLETES}), PrintedName());
+        CodeCase{31, 60, COMPLETES}),
+    PrintedName());
 
 TEST_F(OrdersTest, StateAfterInitialisingIsEmpty) {
     int storeClears = 0, regClears = 0;
@@ -138,12 +139,13 @@ TEST_P(Jumps, FollowTheSignOfTheAccumulator) {
     EXPECT_EQ(SCR, c.jumps ? 500 : 11);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signs, Jumps,
-                         ::testing::Values(JumpCase{0, Code('E'), true}, JumpCase{0, Code('G'), false},
-                                           JumpCase{0x0FFFF, Code('E'), true}, JumpCase{0x0FFFF, Code('G'), false},
-                                           JumpCase{0x10000, Code('E'), false}, JumpCase{0x10000, Code('G'), true},
-                                           JumpCase{0x1FFFF, Code('E'), false},
-                                           JumpCase{0x1FFFF, Code('G'), true}), PrintedName());
+INSTANTIATE_TEST_SUITE_P(
+    Signs, Jumps,
+    ::testing::Values(JumpCase{0, Code('E'), true}, JumpCase{0, Code('G'), false},
+                      JumpCase{0x0FFFF, Code('E'), true}, JumpCase{0x0FFFF, Code('G'), false},
+                      JumpCase{0x10000, Code('E'), false}, JumpCase{0x10000, Code('G'), true},
+                      JumpCase{0x1FFFF, Code('E'), false}, JumpCase{0x1FFFF, Code('G'), true}),
+    PrintedName());
 
 TEST_F(OrdersTest, TransfersStoreTheAccumulator) {
     STORE[5] = 0x20000;
@@ -305,7 +307,8 @@ TEST_P(InputFailures, LeaveTheInputOrderToBeObeyedAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Tapes, InputFailures,
                          ::testing::Values(InputFailure{"", true, StopReason::EndOfTape},
-                                           InputFailure{"?", false, StopReason::IllegalCharacter}), PrintedName());
+                                           InputFailure{"?", false, StopReason::IllegalCharacter}),
+                         PrintedName());
 
 TEST_F(OrdersTest, StopButtonLetsTheMachineContinue) {
     RUNNING = true;
@@ -397,6 +400,7 @@ INSTANTIATE_TEST_SUITE_P(Day, ClockCases,
                                            ClockCase{863999984, Code('X'), 863999999, false},
                                            ClockCase{863998485, Code('O'), 0, true},
                                            ClockCase{863998484, Code('O'), 863999999, false},
-                                           ClockCase{0, Code('V'), 60, false}), PrintedName());
+                                           ClockCase{0, Code('V'), 60, false}),
+                         PrintedName());
 
 } // namespace

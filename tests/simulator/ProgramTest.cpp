@@ -61,11 +61,11 @@ TEST_P(Programs, RunFromTapeToTheStop) {
     EXPECT_GT(length, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tapes, Programs,
-                         ::testing::Values(ProgramCase{"HI42 with set 2", 2, "hi42.txt", "HI42", 71, 2},
-                                           ProgramCase{"NIVOR with set 1", 1, "nivor-io1.txt",
-                                                       "NIVOR", 39, 4}),
-                         PrintedName());
+INSTANTIATE_TEST_SUITE_P(
+    Tapes, Programs,
+    ::testing::Values(ProgramCase{"HI42 with set 2", 2, "hi42.txt", "HI42", 71, 2},
+                      ProgramCase{"NIVOR with set 1", 1, "nivor-io1.txt", "NIVOR", 39, 4}),
+    PrintedName());
 
 TEST_F(MachineTest, HI42LeavesTheProgramInTheStore) {
     NivorInOut::TapeText = Fixture("hi42.txt");
@@ -75,10 +75,9 @@ TEST_F(MachineTest, HI42LeavesTheProgramInTheStore) {
     while (RUNNING)
         ExecuteOrder();
     const int32_t O = Code('O') << 12;
-    const int32_t program[] = {O | (71 << 1),     O | (72 << 1),     O | (73 << 1),
-                               O | (74 << 1),     O | (75 << 1),     O | (76 << 1),
-                               Code('Z') << 12,   Code('*') << 12,   Code('H') << 12,
-                               Code('I') << 12,   Code('#') << 12,   Code('R') << 12,
+    const int32_t program[] = {O | (71 << 1),   O | (72 << 1),   O | (73 << 1),   O | (74 << 1),
+                               O | (75 << 1),   O | (76 << 1),   Code('Z') << 12, Code('*') << 12,
+                               Code('H') << 12, Code('I') << 12, Code('#') << 12, Code('R') << 12,
                                Code('W') << 12};
     for (int k = 0; k < 13; ++k)
         EXPECT_EQ(STORE[64 + k] & SHORT_MASK, program[k]) << "address " << 64 + k;

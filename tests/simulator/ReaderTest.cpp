@@ -79,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         TapeCase{"lines in comments", "[\n]\nA %", true, {28, -1}, Illegal(3, "%", 37)},
         TapeCase{"high byte", "\xC2\xA3", true, {-1}, Illegal(1, "\xC2", 194)},
         TapeCase{
-            "nul", std::string("A\0", 2), true, {28, -1}, Illegal(1, std::string(1, '\0'), 0)}), PrintedName());
+            "nul", std::string("A\0", 2), true, {28, -1}, Illegal(1, std::string(1, '\0'), 0)}),
+    PrintedName());
 
 TEST_F(ReaderTest, TapeTableGivesEachCharacterTheLastCode) {
     const std::string table(TapeTable, 64);

@@ -62,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{LF, "Linefeed.wav", true, false}, SwitchCase{CR, "C_return.wav", true, false},
         SwitchCase{spare, "", false, false}, SwitchCase{bell, "Bell.wav", false, true},
         SwitchCase{tick, "", false, false},
-        SwitchCase{teleprinterBell, "TeleprinterBell.wav", false, false}), PrintedName());
+        SwitchCase{teleprinterBell, "TeleprinterBell.wav", false, false}),
+    PrintedName());
 
 TEST(Player, TakesThePathAsOneArgument) {
     const std::string path = "/Applications/Nivor Simulator/Resources/Sounds/Bell.wav";

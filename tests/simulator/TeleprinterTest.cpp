@@ -58,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PrintCase{"space over a letter", false, "AB@!", "AB", 2, 1},
                       PrintCase{"new line", false, "AB@&C", "AB\nC", 2, 2},
                       PrintCase{"literal groups", true, "PQWERTYUI", "PQWE\nRTYU\nI", 2, 3},
-                      PrintCase{"literal symbols", true, "#*@&", "#*@&\n", 1, 2}), PrintedName());
+                      PrintCase{"literal symbols", true, "#*@&", "#*@&\n", 1, 2}),
+    PrintedName());
 
 TEST_F(MachineTest, FigureShiftSurvivesDiscarding) {
     PutNivorChar(11);
@@ -140,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SoundCase{18, false, "C_return.wav"}, SoundCase{24, false, "Linefeed.wav"},
                       SoundCase{20, false, "Space.wav"}, SoundCase{28, false, "Print.wav"},
                       SoundCase{10, false, "Print.wav"}, SoundCase{10, true, "TeleprinterBell.wav"},
-                      SoundCase{11, false, ""}, SoundCase{15, true, ""}, SoundCase{16, false, ""}), PrintedName());
+                      SoundCase{11, false, ""}, SoundCase{15, true, ""}, SoundCase{16, false, ""}),
+    PrintedName());
 
 // A view that records what it is told.
 class Recorder : public TeleprinterPaper::Listener {
