@@ -1,8 +1,8 @@
 // Speed of the machine: ordinary orders, multiplications and the tape reader.
+#include "PinToLastProcessor.h"
 #include "simulator/NivorInOut.h"
 #include "simulator/NivorSim.h"
 #include "simulator/NivorSound.h"
-#include "PinToLastProcessor.h"
 
 #include <benchmark/benchmark.h>
 

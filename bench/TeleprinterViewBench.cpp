@@ -1,8 +1,8 @@
 // Printing a line at the foot of the console's paper costs the same on a short paper
 // and on a long one: the view follows the paper by the change.
-#include "simulator/NivorInOut.h"
 #include "PinToLastProcessor.h"
 #include "console/TeleprinterView.h"
+#include "simulator/NivorInOut.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

@@ -1,10 +1,10 @@
 #include "console/NivorDisply.h"
 
-#include "simulator/NivorInOut.h"
 #include "console/NivorMain.h"
 #include "console/NivorMain1.h"
-#include "simulator/NivorSim.h"
 #include "settings/NivorSettings.h"
+#include "simulator/NivorInOut.h"
+#include "simulator/NivorSim.h"
 
 #include <QPainter>
 #include <algorithm>

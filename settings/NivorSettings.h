@@ -22,6 +22,8 @@ extern int NIVOR_FONT_SIZE;    // 9
 constexpr int SCALE_FACTORS[5] = {83, 100, 133, 150, 200};
 bool IsScaleFactor(int sf);
 // SF * k div 100, truncating: every console position and size.
-inline int Scaled(int k) { return SF * k / 100; }
+inline int Scaled(int k) {
+    return SF * k / 100;
+}
 
 } // namespace NivorSettings

@@ -608,9 +608,13 @@ void glyphBook(QPainter &p, const QColor &binding, const QString &letter) {
     p.drawText(QRectF(4, 3, 10.5, 12), Qt::AlignCenter, letter);
 }
 
-void glyphTutorial(QPainter &p) { glyphBook(p, QColor(170, 60, 50), QStringLiteral("T")); }
+void glyphTutorial(QPainter &p) {
+    glyphBook(p, QColor(170, 60, 50), QStringLiteral("T"));
+}
 
-void glyphDocumentation(QPainter &p) { glyphBook(p, QColor(40, 80, 140), QStringLiteral("?")); }
+void glyphDocumentation(QPainter &p) {
+    glyphBook(p, QColor(40, 80, 140), QStringLiteral("?"));
+}
 
 QImage drawGlyph(Glyph glyph) {
     QImage image(18, 18, QImage::Format_ARGB32);

@@ -1,9 +1,9 @@
 #include "ConsoleFixture.h"
 
-#include "simulator/NivorInOut.h"
-#include "simulator/NivorSound.h"
 #include "console/NivorDisply.h"
 #include "settings/NivorSeams.h"
+#include "simulator/NivorInOut.h"
+#include "simulator/NivorSound.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

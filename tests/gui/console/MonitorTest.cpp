@@ -1,7 +1,7 @@
 #include "ConsoleFixture.h"
 
-#include "simulator/NivorSim.h"
 #include "console/NivorDisply.h"
+#include "simulator/NivorSim.h"
 
 #include <array>
 
