@@ -15,10 +15,7 @@
 namespace {
 
 int Order(char letter, int address, bool isLong = false) {
-    int code = 0;
-    while (NivorSim::ORDER_LETTERS[code] != letter)
-        ++code;
-    return code * 4096 + address * 2 + (isLong ? 1 : 0);
+    return NivorSim::Code(letter) * 4096 + address * 2 + (isLong ? 1 : 0);
 }
 
 // A loop in long tank 2 that changes a store word and every register on each pass, so that

@@ -14,10 +14,7 @@ namespace {
 constexpr int ORIGIN = 64;
 
 int Order(char letter, int address, bool isLong = false) {
-    int code = 0;
-    while (NivorSim::ORDER_LETTERS[code] != letter)
-        ++code;
-    return code * 4096 + address * 2 + (isLong ? 1 : 0);
+    return NivorSim::Code(letter) * 4096 + address * 2 + (isLong ? 1 : 0);
 }
 
 // Places a loop of orders at ORIGIN whose last order jumps back with the accumulator
