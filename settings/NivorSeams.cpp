@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QThread>
 #include <QTime>
@@ -69,6 +71,12 @@ std::function<bool(const QString &)> FileWritable = [](const QString &path) {
 };
 
 std::function<int(QDialog *)> ExecDialog = [](QDialog *dialog) { return dialog->exec(); };
+
+std::function<bool(QWidget *, QPrinter *)> ExecPrintDialog = [](QWidget *parent,
+                                                                QPrinter *printer) {
+    QPrintDialog dialog(printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+};
 
 std::function<qint64()> TimeOfDayMs = [] {
     return qint64(QTime::currentTime().msecsSinceStartOfDay());

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QDialog;
+class QPrinter;
 class QWidget;
 
 namespace NivorSeams {
@@ -43,6 +44,8 @@ extern std::function<bool(const QString &path)> OpenDocument;
 extern std::function<bool(const QString &path)> FileWritable;
 // Shows a dialog modally; its result.
 extern std::function<int(QDialog *dialog)> ExecDialog;
+// The print dialog for a print job on printer; true when the user chose to print.
+extern std::function<bool(QWidget *parent, QPrinter *printer)> ExecPrintDialog;
 // Milliseconds since midnight, local time.
 extern std::function<qint64()> TimeOfDayMs;
 // Lets the calling thread sleep, as the real-time wait does in short steps.

@@ -195,8 +195,10 @@ void TfmMain::FormShow() {
     NivorForm1->memoNivorOutput->setFont(output);
     cmboIOs->setCurrentIndex(NivorSettings::IOS - 1);
 
-    // The library menus and tabs are built from this folder (LibrarySetup).
-    if (!QDir(NIVOR_TAPES_DIR).exists())
+    // The library menus and tabs are built from this folder.
+    if (QDir(NIVOR_TAPES_DIR).exists())
+        LibrarySetup();
+    else
         NivorSeams::ShowMessageBox(this, QMessageBox::Critical, QStringLiteral("Error"),
                                    QStringLiteral("Cannot find directory \"Nivor Tapes\"") +
                                        NIVOR_TAPES_DIR,

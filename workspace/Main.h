@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 
+class QAbstractButton;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -101,6 +102,15 @@ class TfmMain : public QMainWindow {
     void miHelpDocumentationClick();
     void Help(const QString &name);
 
+    // The library (Library.cpp): built once by FormShow when the tapes folder exists.
+    void LibrarySetup();
+    void LoadSubrFromMenu(QAction *item);
+    void LoadSubrFromBitBtn(QAbstractButton *button);
+    void PMLoadFromMenu(QAction *item);
+    void PMLoadFromBitBtn(QAbstractButton *button);
+    // Prints the lines under a job title (NivorPrint.cpp).
+    void NivorPrint(const QStringList &lines, const QString &title);
+
     void cbSoundChange(bool ticked);
     void cbStopBellChange(bool ticked);
     void cbRealTimeChange(bool ticked);
@@ -145,7 +155,8 @@ class TfmMain : public QMainWindow {
     QTabWidget *PC;
     QStatusBar *StatusBar;
     QLabel *stSRlib;
-    TapeEditor *insertSynEdit; // scratch buffer for Insert, never shown
+    QAbstractButton *BitBtn1 = nullptr; // hidden; its glyph goes on every library button
+    TapeEditor *insertSynEdit;          // scratch buffer for Insert, never shown
 
   protected:
     void showEvent(QShowEvent *event) override;
@@ -174,6 +185,9 @@ class TfmMain : public QMainWindow {
     // The path from the save dialog, ".txt" added to a name without an extension; empty
     // when the user declines to replace the file of that name.
     QString WithTapeSuffix(const QString &path);
+
+    void InsertSubroutine(const QString &code);
+    void OpenPostmortem(const QString &code, bool intoConsole);
 
     bool FirstShow = true;
     // Kept from the clipboard's change signal: asking the clipboard itself on every

@@ -194,11 +194,6 @@ void TfmMain::miFileCloseClick() {
     ReturnToTape(W); // kept open by the save question's Cancel
 }
 
-// Printing comes with its own piece of work; until then the command is refused.
-void TfmMain::miFilePrintClick() {
-    NivorSound::PlayNivorSound(NivorSound::beeep);
-}
-
 void TfmMain::miFileExitClick() {
     close();
 }

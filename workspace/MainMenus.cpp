@@ -12,6 +12,7 @@
 #include "simulator/NivorSim.h"
 #include "simulator/NivorSound.h"
 #include "workspace/Edit.h"
+#include "workspace/Library.h"
 #include "workspace/TapeEditor.h"
 
 #include <QCheckBox>
@@ -278,6 +279,10 @@ void TfmMain::UpdateMenus() {
     miEditCopy->setEnabled(selected);
     miEditDelete->setEnabled(selected);
     miEditPaste->setEnabled(tape && ClipboardHasText && !editor->isReadOnly());
+    for (int i = 0; i < LibraryCount; ++i) {
+        LibraryItems[i]->setEnabled(tape);
+        LibraryButtons[i]->setEnabled(tape);
+    }
     // A box whose tick changes here runs its change action, as a click would.
     cbStopBell->setChecked(NivorSound::STOP_BELL);
     cbSound->setChecked(NivorSound::SOUND);
@@ -377,14 +382,6 @@ void TfmMain::cmboIOsChange(int index) {
 void TfmMain::miServiceEnableIO3Click() {
     if (cmboIOs->count() < 3)
         cmboIOs->addItem(QStringLiteral("Initial Orders 3"));
-}
-
-// Printing and saving the output come with their own piece of work; refused until then.
-void TfmMain::miNivorPrintClick() {
-    NivorSound::PlayNivorSound(NivorSound::beeep);
-}
-void TfmMain::miNivorSaveAsClick() {
-    NivorSound::PlayNivorSound(NivorSound::beeep);
 }
 
 void TfmMain::miNivorDiscardOutputClick() {

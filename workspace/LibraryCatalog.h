@@ -1,0 +1,54 @@
+// The two catalogues of the tapes folder: the subroutine library's categories and
+// entries, and the post-mortem routines. Each is an INI file read through a small
+// read-only interface, so that the catalogues read as the preferences do.
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+// What the catalogues need of an INI reader: section and key names matched without
+// regard to letter case, a missing key or an integer that cannot be read giving its
+// default.
+class CatalogSource {
+  public:
+    virtual ~CatalogSource() = default;
+    virtual int ReadInteger(const QString &section, const QString &key, int deflt) const = 0;
+    virtual QString ReadString(const QString &section, const QString &key,
+                               const QString &deflt) const = 0;
+};
+
+// A read-only INI file: "[section]" lines and "key=value" lines, names and values
+// trimmed of blanks, ";" and "#" lines ignored, the first of two equal keys kept. A
+// file that does not exist or cannot be read reads as empty.
+class CatalogIni : public CatalogSource {
+  public:
+    explicit CatalogIni(const QString &path);
+    // From the file's text, for catalogues that do not live in a file.
+    static CatalogIni FromText(const QString &text);
+
+    int ReadInteger(const QString &section, const QString &key, int deflt) const override;
+    QString ReadString(const QString &section, const QString &key,
+                       const QString &deflt) const override;
+
+  private:
+    CatalogIni() = default;
+    void Parse(const QString &text);
+    QHash<QString, QString> values; // "section\nkey", both in lower case
+};
+
+struct LibraryCategory {
+    QString name;
+    QStringList entries; // entry texts, in catalogue order
+};
+
+// The categories of the subroutine catalogue, in order; keys count from 1.
+QList<LibraryCategory> ReadSubroutineCatalog(const CatalogSource &catalog);
+// The entry texts of the post-mortem catalogue, in order; keys count from 0.
+QStringList ReadPostmortemCatalog(const CatalogSource &catalog);
+
+// A subroutine's code: the first two characters of its entry text and the third unless
+// it is a blank. A text shorter than three characters is its own code, blanks trimmed.
+QString SubroutineCode(const QString &entry);
+// A post-mortem routine's code: the first three characters, a blank included.
+QString PostmortemCode(const QString &entry);
