@@ -12,6 +12,7 @@ int EDIT_FONT_SIZE = 9;
 QString EDIT_FONT_NAME = QStringLiteral("Courier New");
 int SF = 100;
 int NIVOR_FONT_SIZE = 9;
+QString NIVORPREFS_INIFILE;
 
 bool IsScaleFactor(int sf) {
     for (int f : SCALE_FACTORS)

@@ -18,6 +18,9 @@ extern QString EDIT_FONT_NAME; // "Courier New"
 extern int SF;                 // 100: console scale factor in percent
 extern int NIVOR_FONT_SIZE;    // 9
 
+// The preferences file, worked out by the main window at start-up.
+extern QString NIVORPREFS_INIFILE;
+
 // The five console sizes.
 constexpr int SCALE_FACTORS[5] = {83, 100, 133, 150, 200};
 bool IsScaleFactor(int sf);

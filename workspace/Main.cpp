@@ -3,8 +3,11 @@
 // dealings with the other windows in MainWindows.cpp.
 #include "workspace/Main.h"
 
+#include "console/NivorDisply.h"
 #include "console/NivorMain.h"
 #include "console/NivorMain1.h"
+#include "settings/NivorIni.h"
+#include "settings/NivorOptions.h"
 #include "settings/NivorSeams.h"
 #include "settings/NivorSettings.h"
 #include "simulator/NivorSound.h"
@@ -34,12 +37,21 @@ QString RESOURCES;
 QString NIVOR_TAPES_DIR;
 QString HOME_DIR;
 QString USER_NAME;
-QString NIVORPREFS_INIFILE;
 bool RASPBIAN = false;
 
 } // namespace Main
 
 using namespace Main;
+
+namespace {
+
+QFont ConsoleOutputFont() {
+    QFont output(QStringLiteral("Courier New"), NivorSettings::NIVOR_FONT_SIZE);
+    output.setStyleHint(QFont::TypeWriter);
+    return output;
+}
+
+} // namespace
 
 TfmMain::TfmMain() {
     fmMain = this;
@@ -78,6 +90,33 @@ TfmMain::TfmMain() {
         if (fmMain)
             fmMain->OpenDroppedFiles(paths);
     };
+    // What the options dialog does to the windows.
+    NivorOptions::ApplyConsole = [] {
+        NivorForm1->memoNivorOutput->setFont(ConsoleOutputFont());
+        NivorForm1->FormShow();
+        NivorForm->FormShow();
+        NivorDisply::ForcedRedraw();
+    };
+    NivorOptions::ApplyEditorFont = [](bool withName) {
+        for (QWidget *window : ApplicationWindows()) {
+            auto *tape = dynamic_cast<TfmEdit *>(window);
+            if (!tape || tape->Hint().right(4).toUpper() != QLatin1String(".TXT"))
+                continue;
+            QFont font = tape->EditMemo->font();
+            font.setPointSize(NivorSettings::EDIT_FONT_SIZE);
+            if (withName)
+                font.setFamily(NivorSettings::EDIT_FONT_NAME);
+            tape->EditMemo->setFont(font);
+        }
+    };
+    NivorOptions::SelectInitialOrders = [] {
+        if (fmMain)
+            fmMain->cmboIOs->setCurrentIndex(NivorSettings::IOS - 1);
+    };
+    NivorOptions::RefreshMenus = [] {
+        if (fmMain)
+            fmMain->UpdateMenus();
+    };
     const auto readClipboard = [this] {
         const QMimeData *data = QGuiApplication::clipboard()->mimeData();
         ClipboardHasText = data && data->hasText();
@@ -96,6 +135,10 @@ TfmMain::~TfmMain() {
     NivorMain::RefreshMenus = nullptr;
     NivorMain::ShowStatus = nullptr;
     ::OpenDroppedFiles = nullptr;
+    NivorOptions::ApplyConsole = nullptr;
+    NivorOptions::ApplyEditorFont = nullptr;
+    NivorOptions::SelectInitialOrders = nullptr;
+    NivorOptions::RefreshMenus = nullptr;
     // The tape windows go with the main window; the front tape with them.
     const QObjectList owned = children();
     for (QObject *child : owned)
@@ -185,14 +228,12 @@ void TfmMain::FormShow() {
     WorkOutLocations();
     ReadPrefs();
 
-    NivorForm->ShortTanksChecked = cbShortTanks->isChecked();
+    NivorForm->ShortTanksChecked = NivorSettings::STSENABLED;
     NivorForm1->FormShow();
     NivorForm1->show();
     NivorForm->FormShow(); // the first showing initialises the machine
 
-    QFont output(QStringLiteral("Courier New"), NivorSettings::NIVOR_FONT_SIZE);
-    output.setStyleHint(QFont::TypeWriter);
-    NivorForm1->memoNivorOutput->setFont(output);
+    NivorForm1->memoNivorOutput->setFont(ConsoleOutputFont());
     cmboIOs->setCurrentIndex(NivorSettings::IOS - 1);
 
     // The library menus and tabs are built from this folder.
@@ -235,10 +276,81 @@ void TfmMain::WorkOutLocations() {
     NivorSound::RESOURCES = RESOURCES.toStdString();
 }
 
-// Until the preferences file is read, every window takes its default place.
+namespace {
+
+// A place wholly outside every screen, as a screen taken away leaves it, is not kept.
+bool OnSomeScreen(const QRect &place) {
+    for (const QScreen *screen : QGuiApplication::screens())
+        if (screen->geometry().intersects(place))
+            return true;
+    return false;
+}
+
+} // namespace
+
 void TfmMain::ReadPrefs() {
+    const NivorIni ini(NIVORPREFS_INIFILE);
     const QRect screenArea = screen()->geometry();
-    move(0, 0);
-    resize(qMin(screenArea.width() - 100, 1300), height());
-    NivorForm1->move((screenArea.width() - 614) / 2, (screenArea.height() - 386) / 2);
+    const QString toolbar = QStringLiteral("ToolbarPlacement");
+    const int top = ini.ReadInteger(toolbar, QStringLiteral("Top"), 0);
+    const int left = ini.ReadInteger(toolbar, QStringLiteral("Left"), 0);
+    const int width =
+        ini.ReadInteger(toolbar, QStringLiteral("Width"), qMin(screenArea.width() - 100, 1300));
+    if (OnSomeScreen(QRect(left, top, width, height())))
+        PlaceWindow(this, left, top, width, height());
+    else
+        PlaceWindow(this, 0, 0, width, height());
+
+    const QString console = QStringLiteral("NivorFormPlacement");
+    const int defaultTop = (screenArea.height() - 386) / 2;
+    const int defaultLeft = (screenArea.width() - 614) / 2;
+    const int consoleTop = ini.ReadInteger(console, QStringLiteral("Top"), defaultTop);
+    const int consoleLeft = ini.ReadInteger(console, QStringLiteral("Left"), defaultLeft);
+    const QSize consoleSize = NivorForm1->size();
+    if (OnSomeScreen(QRect(QPoint(consoleLeft, consoleTop), consoleSize)))
+        PlaceWindow(NivorForm1, consoleLeft, consoleTop, consoleSize.width(), consoleSize.height());
+    else
+        PlaceWindow(NivorForm1, defaultLeft, defaultTop, consoleSize.width(), consoleSize.height());
+
+    // Entries keep their numbers in the file; one whose file has gone closes up.
+    const QString recent = QStringLiteral("Recent");
+    RECENT_ITEM_COUNT = ini.ReadInteger(recent, QStringLiteral("Num"), 0);
+    const int n = RECENT_ITEM_COUNT;
+    for (int i = 0; i < n; ++i) {
+        const QString file = QStringLiteral("File") + QString::number(i);
+        const QString path = ini.ReadString(recent, file, QStringLiteral("Error"));
+        if (!QFileInfo::exists(path)) {
+            --RECENT_ITEM_COUNT;
+            continue;
+        }
+        Recent->addAction(
+            NewRecentItem(path, ini.ReadString(recent, file + QStringLiteral("Coords"),
+                                               QStringLiteral("200001003550320"))));
+    }
+    RECENT_ITEM_COUNT = qMax(RECENT_ITEM_COUNT, 0); // a negative "Num" is an empty list
+    Recent->menuAction()->setEnabled(!Recent->actions().isEmpty());
+
+    fmNivorOptions->ReadOptions(true);
+}
+
+void TfmMain::WritePrefs() {
+    NivorIni ini(NIVORPREFS_INIFILE);
+    const QRect place = WindowPlace(this);
+    const QString toolbar = QStringLiteral("ToolbarPlacement");
+    ini.WriteInteger(toolbar, QStringLiteral("Top"), place.top());
+    ini.WriteInteger(toolbar, QStringLiteral("Left"), place.left());
+    ini.WriteInteger(toolbar, QStringLiteral("Width"), place.width());
+    const QRect console = WindowPlace(NivorForm1);
+    ini.WriteInteger(QStringLiteral("NivorFormPlacement"), QStringLiteral("Top"), console.top());
+    ini.WriteInteger(QStringLiteral("NivorFormPlacement"), QStringLiteral("Left"), console.left());
+    if (RECENT_ITEM_COUNT > 0) {
+        const QString recent = QStringLiteral("Recent");
+        ini.WriteInteger(recent, QStringLiteral("num"), RECENT_ITEM_COUNT);
+        const QList<QAction *> items = Recent->actions();
+        for (int i = 0; i < qMin<int>(RECENT_ITEM_COUNT, items.size()); ++i) {
+            const QString file = QStringLiteral("file") + QString::number(i);
+            ini.WriteString(recent, file, RecentCaption(items[i]));
+            ini.WriteString(recent, file + QStringLiteral("Coords"), RecentHint(items[i]));
+        }
+    }
 }

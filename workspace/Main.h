@@ -3,6 +3,7 @@
 // closing it ends the program.
 #pragma once
 
+#include "settings/NivorSettings.h"
 #include "workspace/TapeFile.h"
 
 #include <QMainWindow>
@@ -23,13 +24,13 @@ class TfmEdit;
 
 namespace Main {
 
-extern QString NIVOR_DIR;          // program folder, ending in "/"
-extern QString RESOURCES;          // help documents, sounds
-extern QString NIVOR_TAPES_DIR;    // library, post-mortem routines; the file dialogs start here
-extern QString HOME_DIR;           // $HOME
-extern QString USER_NAME;          // $USER
-extern QString NIVORPREFS_INIFILE; // the preferences file
-extern bool RASPBIAN;              // a Raspberry Pi Linux; the console layout reads it
+extern QString NIVOR_DIR;       // program folder, ending in "/"
+extern QString RESOURCES;       // help documents, sounds
+extern QString NIVOR_TAPES_DIR; // library, post-mortem routines; the file dialogs start here
+extern QString HOME_DIR;        // $HOME
+extern QString USER_NAME;       // $USER
+using NivorSettings::NIVORPREFS_INIFILE; // the preferences file
+extern bool RASPBIAN;                    // a Raspberry Pi Linux; the console layout reads it
 
 constexpr int MAX_RECENT = 8;
 
@@ -43,6 +44,9 @@ void BringForward(QWidget *window);
 // when they close; the user goes on typing in the tape the command was for. A closed
 // tape stays hidden.
 void ReturnToTape(TfmEdit *W);
+// A window's place as the preferences file keeps it: left, top, width, height.
+QRect WindowPlace(const QWidget *window);
+void PlaceWindow(QWidget *window, int left, int top, int width, int height);
 // A caption as a menu item's text: its "&" shown, not taken for a letter.
 QString MenuText(const QString &caption);
 
@@ -63,6 +67,7 @@ class TfmMain : public QMainWindow {
     void HideExit();
     void WorkOutLocations();
     void ReadPrefs();
+    void WritePrefs();
 
     // File commands; each acts on the front tape unless given a window.
     TfmEdit *miFileNewClick();
@@ -123,6 +128,7 @@ class TfmMain : public QMainWindow {
 
     // The recent-files list: each entry's caption is a path, its hint a placement code.
     void AddRecent(const QString &path, const QString &code);
+    QAction *NewRecentItem(const QString &path, const QString &code);
     void RecentClick(QAction *item);
     static QString RecentCaption(const QAction *item);
     static QString RecentHint(const QAction *item);

@@ -207,12 +207,17 @@ QString TfmMain::RecentHint(const QAction *item) {
     return item->property("hint").toString();
 }
 
-void TfmMain::AddRecent(const QString &path, const QString &code) {
-    ++RECENT_ITEM_COUNT;
+QAction *TfmMain::NewRecentItem(const QString &path, const QString &code) {
     auto *item = new QAction(MenuText(path), Recent);
     item->setData(path);
     item->setProperty("hint", code);
     connect(item, &QAction::triggered, this, [this, item] { RecentClick(item); });
+    return item;
+}
+
+void TfmMain::AddRecent(const QString &path, const QString &code) {
+    ++RECENT_ITEM_COUNT;
+    QAction *item = NewRecentItem(path, code);
     const QList<QAction *> before = Recent->actions();
     Recent->insertAction(before.isEmpty() ? nullptr : before.first(), item);
 
@@ -273,6 +278,5 @@ void TfmMain::RecentClick(QAction *item) {
         left = 10;
     if (top < 0 || top > screenArea.height())
         top = 200;
-    W->move(int(left), int(top));
-    W->resize(int(width), int(height));
+    PlaceWindow(W, int(left), int(top), int(width), int(height));
 }

@@ -86,6 +86,17 @@ void ReturnToTape(TfmEdit *W) {
         BringForward(W);
 }
 
+// The top left of the window's frame, where the window manager has given it one, and
+// the size of its inside.
+QRect WindowPlace(const QWidget *window) {
+    return QRect(window->pos(), window->size());
+}
+
+void PlaceWindow(QWidget *window, int left, int top, int width, int height) {
+    window->move(left, top);
+    window->resize(width, height);
+}
+
 QString MenuText(const QString &caption) {
     QString text = caption;
     return text.replace(QLatin1Char('&'), QLatin1String("&&"));
@@ -146,8 +157,9 @@ void TfmMain::FormCloseQuery(bool &CanClose) {
     }
 }
 
-// The preferences are written here (WritePrefs) once they are kept in a file.
-void TfmMain::FormClose() {}
+void TfmMain::FormClose() {
+    WritePrefs();
+}
 
 void TfmMain::closeEvent(QCloseEvent *event) {
     bool CanClose = true;

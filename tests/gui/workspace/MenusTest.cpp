@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -318,7 +319,12 @@ TEST_F(Workspace, ToolbarPlacesAndHints) {
 }
 
 TEST_F(Workspace, StartUpInOrder) {
-    NivorSettings::IOS = 1;
+    const QString home = qEnvironmentVariable("HOME");
+    QDir(home).mkpath(QStringLiteral(".local"));
+    QFile prefs(home + "/.local/NivorLX_Prefs.ini");
+    ASSERT_TRUE(prefs.open(QIODevice::WriteOnly));
+    prefs.write("[Other]\nInitialOrders=1\n"); // the start reads the file's choice
+    prefs.close();
     fmMain->show(); // the first showing runs the start-up
     ASSERT_EQ(commands.size(), 1);
     EXPECT_EQ(commands[0], (QStringList{"/bin/bash", "-c", "uname -a"}));

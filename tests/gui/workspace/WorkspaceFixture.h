@@ -67,6 +67,7 @@ class Workspace : public ::testing::Test {
         };
         NivorSound::Pause = [](int) {};
         UntitledCount = 1;
+        QFile::remove(qEnvironmentVariable("HOME") + "/.local/NivorLX_Prefs.ini"); // first start
         new TfmMain;
         SetFrontTape(nullptr); // the console outlives the main window
         ASSERT_TRUE(folder.isValid());

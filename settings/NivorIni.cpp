@@ -1,0 +1,143 @@
+#include "settings/NivorIni.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+bool IsSection(const QString &line) {
+    const QString trimmed = line.trimmed();
+    return trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'));
+}
+
+QString SectionName(const QString &line) {
+    const QString trimmed = line.trimmed();
+    return trimmed.mid(1, trimmed.size() - 2).trimmed();
+}
+
+// A key line's name, or an empty text for a blank line, a comment or other text.
+QString KeyName(const QString &line) {
+    const qsizetype equals = line.indexOf(QLatin1Char('='));
+    const QString trimmed = line.trimmed();
+    if (equals < 0 || trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#')))
+        return QString();
+    return line.left(equals).trimmed();
+}
+
+bool Same(const QString &a, const QString &b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+NivorIni::NivorIni(const QString &path) : Path(path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QString text = QString::fromUtf8(file.readAll());
+    Lines = text.split(QLatin1Char('\n'));
+    if (!Lines.isEmpty() && Lines.last().isEmpty())
+        Lines.removeLast(); // the last line's end
+    for (QString &line : Lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+}
+
+NivorIni::~NivorIni() {
+    if (Changed)
+        UpdateFile();
+}
+
+int NivorIni::SectionLine(const QString &section) const {
+    for (int i = 0; i < Lines.size(); ++i)
+        if (IsSection(Lines[i]) && Same(SectionName(Lines[i]), section))
+            return i;
+    return -1;
+}
+
+int NivorIni::KeyLine(int header, const QString &key) const {
+    for (int i = header + 1; i < Lines.size() && !IsSection(Lines[i]); ++i)
+        if (Same(KeyName(Lines[i]), key))
+            return i;
+    return -1;
+}
+
+bool NivorIni::Value(const QString &section, const QString &key, QString &value) const {
+    const int header = SectionLine(section);
+    const int line = header < 0 ? -1 : KeyLine(header, key);
+    if (line < 0)
+        return false;
+    value = Lines[line].mid(Lines[line].indexOf(QLatin1Char('=')) + 1);
+    return true;
+}
+
+QString NivorIni::ReadString(const QString &section, const QString &key, const QString &def) const {
+    QString value;
+    return Value(section, key, value) ? value : def;
+}
+
+int NivorIni::ReadInteger(const QString &section, const QString &key, int def) const {
+    QString value;
+    if (!Value(section, key, value))
+        return def;
+    bool ok = false;
+    const int number = value.trimmed().toInt(&ok);
+    return ok ? number : def;
+}
+
+bool NivorIni::ReadBool(const QString &section, const QString &key, bool def) const {
+    QString value;
+    if (!Value(section, key, value) || value.isEmpty())
+        return def;
+    return value.front() == QLatin1Char('1');
+}
+
+void NivorIni::WriteString(const QString &section, const QString &key, const QString &value) {
+    Changed = true;
+    int header = SectionLine(section);
+    if (header < 0) {
+        if (!Lines.isEmpty() && !Lines.last().trimmed().isEmpty())
+            Lines.append(QString());
+        Lines.append(QLatin1Char('[') + section + QLatin1Char(']'));
+        Lines.append(key + QLatin1Char('=') + value);
+        return;
+    }
+    const int line = KeyLine(header, key);
+    if (line >= 0) {
+        const QString &old = Lines[line];
+        Lines[line] = old.left(old.indexOf(QLatin1Char('=')) + 1) + value;
+        return;
+    }
+    // After the section's last line that is not blank: the blank line before the next
+    // section stays where it is.
+    int last = header;
+    for (int i = header + 1; i < Lines.size() && !IsSection(Lines[i]); ++i)
+        if (!Lines[i].trimmed().isEmpty())
+            last = i;
+    Lines.insert(last + 1, key + QLatin1Char('=') + value);
+}
+
+void NivorIni::WriteInteger(const QString &section, const QString &key, int value) {
+    WriteString(section, key, QString::number(value));
+}
+
+void NivorIni::WriteBool(const QString &section, const QString &key, bool value) {
+    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool NivorIni::UpdateFile() {
+    QDir().mkpath(QFileInfo(Path).absolutePath()); // ~/.local may not exist yet
+    QSaveFile file(Path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray bytes;
+    for (const QString &line : Lines)
+        bytes += line.toUtf8() + '\n';
+    file.write(bytes);
+    if (!file.commit())
+        return false;
+    Changed = false;
+    return true;
+}
