@@ -5,6 +5,7 @@
 #include "console/NivorMain1.h"
 #include "settings/NivorAbout.h"
 #include "settings/NivorOptions.h"
+#include "settings/NivorSplash.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -16,6 +17,7 @@ int main(int argc, char *argv[]) {
     application.setQuitOnLastWindowClosed(false);
 
     auto *main = new TfmMain;
+    ShowSplash();
     CreateHiddenConsole();
     fmNivorAbout = new TfmNivorAbout;
     fmNivorOptions = new TfmNivorOptions;

@@ -65,6 +65,10 @@ std::function<bool(const QString &)> OpenDocument = [](const QString &path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 };
 
+std::function<bool(const QString &)> OpenAddress = [](const QString &address) {
+    return QDesktopServices::openUrl(QUrl(address));
+};
+
 std::function<bool(const QString &)> FileWritable = [](const QString &path) {
     const QFileInfo info(path);
     return info.exists() && info.isWritable();

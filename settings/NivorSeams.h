@@ -40,6 +40,8 @@ extern std::function<QString(QWidget *parent, const QString &title, const QStrin
 extern std::function<QString(const QString &program, const QStringList &arguments)> RunCommand;
 // Opens a document with the system's default application; false when that failed.
 extern std::function<bool(const QString &path)> OpenDocument;
+// Opens a web address in the system's browser; false when that failed.
+extern std::function<bool(const QString &address)> OpenAddress;
 // Whether the user may write the file at path; false when there is none.
 extern std::function<bool(const QString &path)> FileWritable;
 // Shows a dialog modally; its result.
