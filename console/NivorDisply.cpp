@@ -1,20 +1,26 @@
 #include "console/NivorDisply.h"
 
+#include "console/ConsoleControls.h"
+#include "console/ConsoleSizes.h"
 #include "console/NivorMain.h"
-#include "console/NivorMain1.h"
 #include "settings/NivorSettings.h"
 #include "simulator/NivorInOut.h"
 #include "simulator/NivorSim.h"
 
+#include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace NivorDisply {
 
-using NivorSettings::Scaled;
 using NivorSettings::SF;
+
+QImage *Picture = nullptr;
+QWidget *Screen = nullptr;
+TCircleShape *StopLight = nullptr;
+QLabel *ClockReadout = nullptr;
 
 int DOT_PITCH = 0;
 int ROW_PITCH, TUBE_X, TUBE_Y, LIMB_WIDTH;
@@ -29,6 +35,9 @@ uint32_t ORDERPREV;
 uint32_t SCRPREVPREV;
 
 namespace {
+
+// The row of the size table that the geometry was last taken from.
+const ConsoleSizes::ConsoleSize *Size = &ConsoleSizes::SizeFor(100);
 
 // The part of the picture drawn since the screen last showed it.
 QRect Dirty;
@@ -47,21 +56,6 @@ ClockFace ClockShown;
 const QRgb LIME = qRgb(0, 255, 0);
 const QRgb BLACK = qRgb(0, 0, 0);
 
-struct Offset {
-    int dx, dy;
-};
-
-// The pixels of one bit cell around its point, and the core that a 0 leaves lit.
-const std::vector<Offset> SMALL_CELL = {{0, -1}, {-1, 0}, {0, 0}, {1, 0}, {0, 1}};
-const std::vector<Offset> MEDIUM_CELL = {{-1, -2}, {0, -2}, {-2, -1}, {-1, -1}, {0, -1}, {1, -1},
-                                         {-2, 0},  {-1, 0}, {0, 0},   {1, 0},   {-1, 1}, {0, 1}};
-const std::vector<Offset> LARGE_CELL = {{-1, -2}, {0, -2}, {1, -2}, {-2, -1}, {-1, -1}, {0, -1},
-                                        {1, -1},  {2, -1}, {-2, 0}, {-1, 0},  {0, 0},   {1, 0},
-                                        {2, 0},   {-2, 1}, {-1, 1}, {0, 1},   {1, 1},   {2, 1},
-                                        {-1, 2},  {0, 2},  {1, 2}};
-const std::vector<Offset> CORE = {{0, 0}};
-const std::vector<Offset> WIDE_CORE = {{0, 0}, {-1, 0}};
-
 void PaintPixel(QImage &picture, int x, int y, QRgb colour) {
     if (picture.valid(x, y))
         picture.setPixel(x, y, colour);
@@ -69,7 +63,7 @@ void PaintPixel(QImage &picture, int x, int y, QRgb colour) {
 
 // Offsets of a length at an angle in degrees, clockwise from the x axis.
 QPoint Polar(int length, int degrees) {
-    const double a = degrees * 3.142 / 180;
+    const double a = ConsoleSizes::Radians(degrees);
     return QPoint(RoundToEven(length * std::cos(a)), RoundToEven(length * std::sin(a)));
 }
 
@@ -80,70 +74,51 @@ int RoundToEven(double value) {
 }
 
 void SetDisplayParameters() {
-    switch (SF) {
-    case 83:
-        DOT_PITCH = 5;
-        break;
-    case 100:
-        DOT_PITCH = 6;
-        break;
-    case 133:
-        DOT_PITCH = 8;
-        break;
-    case 150:
-        DOT_PITCH = 9;
-        break;
-    case 200:
-        DOT_PITCH = 12;
-        break;
-    default:
-        break; // no pitch of its own: the last one stays
-    }
-    ROW_PITCH = Scaled(11);
-    TUBE_X = Scaled(244);
-    TUBE_Y = Scaled(221);
-    LIMB_WIDTH = Scaled(108);
-    SCR_X = Scaled(73);
-    SCR_Y = Scaled(297);
-    int *originX[3] = {&ORDER_X, &MPR_X, &MPD_X};
-    int *originY[3] = {&ORDER_Y, &MPR_Y, &MPD_Y};
-    for (int i = 0; i < 3; ++i) {
-        *originX[i] = Scaled(223);
-        *originY[i] = Scaled(297 + 24 * i);
-    }
-    ACC_X = Scaled(439);
-    ACC_Y = Scaled(369);
-    CLOCK_X = Scaled(555);
-    CLOCK_Y = Scaled(231);
-    FACE_RADIUS = Scaled(25);
-    MINUTE_HAND = Scaled(16);
-    SECOND_HAND = Scaled(24);
-    HOUR_MARKS = Scaled(30);
+    Size = &ConsoleSizes::SizeFor(SF);
+    DOT_PITCH = Size->dotPitch;
+    ROW_PITCH = Size->rowPitch;
+    TUBE_X = Size->tube.x;
+    TUBE_Y = Size->tube.y;
+    LIMB_WIDTH = Size->limbWidth;
+    SCR_X = Size->scr.x;
+    SCR_Y = Size->scr.y;
+    ORDER_X = Size->order.x;
+    ORDER_Y = Size->order.y;
+    MPR_X = Size->mpr.x;
+    MPR_Y = Size->mpr.y;
+    MPD_X = Size->mpd.x;
+    MPD_Y = Size->mpd.y;
+    ACC_X = Size->acc.x;
+    ACC_Y = Size->acc.y;
+    CLOCK_X = Size->clock.x;
+    CLOCK_Y = Size->clock.y;
+    FACE_RADIUS = Size->faceRadius;
+    MINUTE_HAND = Size->minuteHand;
+    SECOND_HAND = Size->secondHand;
+    HOUR_MARKS = Size->hourMarks;
 }
 
 void DrawBit(int bit, int x, int y) {
-    if (!NivorForm1)
+    if (!Picture || Picture->isNull())
         return;
-    QImage &picture = NivorForm1->tabulaRasa;
-    if (picture.isNull())
-        return;
-    const bool large = SF >= 150;
+    QImage &picture = *Picture;
     Dirty |= QRect(x - 2, y - 2, 5, 5);
     // Written straight into the picture's rows: the run loop draws thousands of cells
     // a second, and a pixel-by-pixel call costs more than the cell itself.
     const int width = picture.width(), height = picture.height();
     const qsizetype rowBytes = picture.bytesPerLine();
     uchar *bits = picture.bits();
-    const auto paint = [&](const std::vector<Offset> &offsets, QRgb colour) {
-        for (const Offset &o : offsets) {
-            const int px = x + o.dx, py = y + o.dy;
+    const auto paint = [&](const ConsoleSizes::Offset *offsets, int count, QRgb colour) {
+        for (int i = 0; i < count; ++i) {
+            const int px = x + offsets[i].dx, py = y + offsets[i].dy;
             if (px >= 0 && px < width && py >= 0 && py < height)
                 reinterpret_cast<QRgb *>(bits + py * rowBytes)[px] = colour;
         }
     };
-    paint(SF == 83 ? SMALL_CELL : large ? LARGE_CELL : MEDIUM_CELL, bit ? LIME : BLACK);
+    const ConsoleSizes::Cell &cell = Size->cell;
+    paint(cell.pixels, cell.count, bit ? LIME : BLACK);
     if (!bit)
-        paint(large ? WIDE_CORE : CORE, LIME);
+        paint(cell.core, cell.coreCount, LIME);
 }
 
 void DrawReg(uint32_t newValue, uint32_t oldValue, int x, int y, int count) {
@@ -191,9 +166,9 @@ void MonitorRegs() {
 }
 
 void RepaintChanges() {
-    if (!NivorForm1 || Dirty.isEmpty())
+    if (!Screen || Dirty.isEmpty())
         return;
-    NivorForm1->imMediumScreen->update(Dirty);
+    Screen->update(Dirty);
     Dirty = QRect();
 }
 
@@ -230,16 +205,16 @@ void ForcedRedraw() {
 }
 
 void SetStopLight(int state) {
-    if (!NivorForm1)
+    if (!StopLight)
         return;
     if (state == 0)
-        NivorForm1->shapeStopLight->SetBrushColor(QColor(128, 0, 0));
+        StopLight->SetBrushColor(QColor(128, 0, 0));
     else if (state == 1)
-        NivorForm1->shapeStopLight->SetBrushColor(QColor(255, 0, 0));
+        StopLight->SetBrushColor(QColor(255, 0, 0));
 }
 
 void DrawClock() {
-    if (!NivorForm1)
+    if (!Picture)
         return;
     const int32_t clock = NivorSim::CLOCK;
     const ClockFace face{clock / 10000, SF, NivorSettings::DIGITAL_CLOCK};
@@ -252,11 +227,11 @@ void DrawClock() {
     const int minutes = (clock / 10000 / 60) % 60;
     const int hours = (clock / 10000 / 3600) % 60;
 
-    QPainter painter(&NivorForm1->tabulaRasa);
+    QPainter painter(Picture);
     const QColor white(255, 255, 255);
     for (int a = 0; a < 360; a += 30) {
         const QPoint mark = QPoint(CLOCK_X, CLOCK_Y) + Polar(HOUR_MARKS, a);
-        PaintPixel(NivorForm1->tabulaRasa, mark.x(), mark.y(), white.rgb());
+        PaintPixel(*Picture, mark.x(), mark.y(), white.rgb());
         if (a % 90 == 0) {
             const QPoint outward = Polar(3, a); // exactly 3 pixels along the axis
             painter.setPen(QPen(white, 2));
@@ -275,14 +250,16 @@ void DrawClock() {
                      QPoint(CLOCK_X, CLOCK_Y) + Polar(SECOND_HAND, seconds * 6 - 90));
     painter.end();
 
-    QLabel *readout = NivorForm1->Label1;
+    QLabel *readout = ClockReadout;
+    if (!readout)
+        return;
     auto twoDigits = [](int v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); };
     readout->setText(twoDigits(hours) + ':' + twoDigits(minutes) + ':' + twoDigits(seconds));
     QFont font = readout->font();
-    font.setPointSize(SF == 83 ? 6 : SF == 133 ? 8 : (SF - 100) / 35 + 7);
+    font.setPointSize(Size->fonts.clockReadout);
     readout->setFont(font);
     readout->adjustSize();
-    readout->move(Scaled(537) + (SF - 100) * 4 / 35, Scaled(240));
+    readout->move(Size->clockReadout.x, Size->clockReadout.y);
     readout->setVisible(hours >= 1 || NivorSettings::DIGITAL_CLOCK);
 }
 

@@ -5,9 +5,23 @@
 
 #include <cstdint>
 
+class QImage;
+class QLabel;
+class QWidget;
+class TCircleShape;
+
 namespace NivorDisply {
 
-// Geometry in pixels of the console picture, set from SF by SetDisplayParameters.
+// What the monitor draws on, handed to it by the visible console (Part 2.4); a test may
+// hand it a picture of its own. While Picture is null nothing is drawn, and while one of
+// the others is null that part is left alone.
+extern QImage *Picture;         // tabulaRasa: tubes, strips and clock are drawn here
+extern QWidget *Screen;         // imMediumScreen: repainted where the picture changed
+extern TCircleShape *StopLight; // shapeStopLight
+extern QLabel *ClockReadout;    // Label1, the digital clock
+
+// Geometry in pixels of the console picture: SetDisplayParameters takes it from the
+// row of the size table (ConsoleSizes.h) for SF.
 extern int DOT_PITCH;
 extern int ROW_PITCH;
 extern int TUBE_X, TUBE_Y;

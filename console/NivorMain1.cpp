@@ -1,5 +1,6 @@
 #include "console/NivorMain1.h"
 
+#include "console/ConsoleSizes.h"
 #include "console/NivorDisply.h"
 #include "console/NivorMain.h"
 #include "settings/NivorSeams.h"
@@ -13,12 +14,10 @@
 #include <QPainter>
 #include <QPushButton>
 #include <cmath>
-#include <map>
 
 TNivorForm1 *NivorForm1 = nullptr;
 std::function<void(const QStringList &paths)> OpenDroppedFiles;
 
-using NivorSettings::Scaled;
 using NivorSettings::SF;
 
 namespace {
@@ -28,16 +27,11 @@ const QColor WHITE(255, 255, 255);
 
 // The console image drawn for a size; a plain dark-grey panel of that size stands in
 // while the art is missing from the resources.
-QImage ConsoleImage(int sf) {
-    QImage image(QStringLiteral(":/console/Nivor%1.png").arg(sf));
+QImage ConsoleImage(const ConsoleSizes::ConsoleSize &size) {
+    QImage image(QStringLiteral(":/console/Nivor%1.png").arg(size.sf));
     if (!image.isNull())
         return image;
-    static const std::map<int, QSize> sizes = {{83, {510, 321}},
-                                               {100, {614, 386}},
-                                               {133, {817, 514}},
-                                               {150, {921, 579}},
-                                               {200, {1228, 772}}};
-    image = QImage(sizes.at(sf), QImage::Format_RGB32);
+    image = QImage(size.picture.width, size.picture.height, QImage::Format_RGB32);
     image.fill(QColor(64, 64, 64));
     return image;
 }
@@ -63,17 +57,9 @@ void SetPointSize(QWidget *widget, int points) {
     widget->setFont(font);
 }
 
-struct DialSize {
-    int dx, dy, width, height, fontSize;
-};
-
-const std::map<int, DialSize> DIAL_SIZES = {{83, {-2, -5, 15, 15, 9}},
-                                            {100, {-4, -5, 17, 17, 12}},
-                                            {133, {-6, -8, 20, 23, 15}},
-                                            {150, {-6, -10, 24, 28, 16}},
-                                            {200, {-10, -15, 28, 32, 22}}};
-
-const std::map<int, int> LT_INDEX_POINTS = {{83, 8}, {100, 10}, {133, 13}, {150, 14}, {200, 18}};
+void SetGeometry(QWidget *widget, const ConsoleSizes::Box &box) {
+    widget->setGeometry(box.left, box.top, box.width, box.height);
+}
 
 } // namespace
 
@@ -159,6 +145,12 @@ TNivorForm1::TNivorForm1(QWidget *parent) : QWidget(parent) {
     Label1->setPalette(clockPalette);
     Label1->hide();
 
+    // The monitor draws into this window's picture and lamp, and sets its clock readout.
+    NivorDisply::Picture = &tabulaRasa;
+    NivorDisply::Screen = imMediumScreen;
+    NivorDisply::StopLight = shapeStopLight;
+    NivorDisply::ClockReadout = Label1;
+
     // The readouts: the tube's follows the pointer, a strip's is taken as it enters.
     hsLT->OnMouseMove = [this](int x, int y) { hsLTMouseMove(x, y); };
     hsOrder->OnMouseEnter = [] { NivorForm->hsOrderMouseMove(); };
@@ -172,6 +164,12 @@ TNivorForm1::TNivorForm1(QWidget *parent) : QWidget(parent) {
 // The machine must not call into a console that is gone.
 TNivorForm1::~TNivorForm1() {
     NivorSim::RemoveHooks();
+    if (NivorDisply::Picture == &tabulaRasa) {
+        NivorDisply::Picture = nullptr;
+        NivorDisply::Screen = nullptr;
+        NivorDisply::StopLight = nullptr;
+        NivorDisply::ClockReadout = nullptr;
+    }
 }
 
 void TNivorForm1::hsLTMouseMove(int x, int y) {
@@ -188,96 +186,73 @@ void TNivorForm1::FormShow() {
     SetupScreen();
 }
 
+// Every place, size and font comes from the size table's row for SF (ConsoleSizes.h).
 void TNivorForm1::SetupScreen() {
-    const QSize size(Scaled(614), Scaled(386));
-    tabulaRasa = QImage(size, QImage::Format_RGB32);
+    const ConsoleSizes::ConsoleSize &size = ConsoleSizes::SizeFor(SF);
+    const QSize window(size.window.width, size.window.height);
+    tabulaRasa = QImage(window, QImage::Format_RGB32);
     tabulaRasa.fill(Qt::black);
     show();
-    if (NivorSettings::IsScaleFactor(SF)) {
-        QPainter painter(&tabulaRasa);
-        painter.drawImage(0, 0, ConsoleImage(SF));
-    }
-    setFixedSize(size);
-    imMediumScreen->setGeometry(0, 0, size.width(), size.height());
+    QPainter(&tabulaRasa).drawImage(0, 0, ConsoleImage(size));
+    setFixedSize(window);
+    imMediumScreen->setGeometry(0, 0, window.width(), window.height());
 
-    struct Place {
-        QWidget *control;
-        int left, top, width, height;
+    const std::pair<QWidget *, ConsoleSizes::Box> places[] = {
+        {buClear, size.buClear},
+        {buReset, size.buReset},
+        {buStart, size.buStart},
+        {buStop, size.buStop},
+        {buSingleEP, size.buSingleEP},
+        {laMemo, size.laMemo},
+        {memoNivorOutput, size.memoNivorOutput},
+        {hsSCR, size.hsSCR},
+        {hsOrder, size.hsOrder},
+        {hsMPR, size.hsMPR},
+        {hsMPD, size.hsMPD},
+        {hsACC, size.hsACC},
+        {hsLT, size.hsLT},
+        {hsLTouter, size.hsLTouter},
+        {hsREGSouter, size.hsREGSouter},
+        {LT_UpDown, size.LT_UpDown},
+        {stLTindex, size.stLTindex},
+        {shapeStopLight, size.shapeStopLight},
     };
-    const Place places[] = {
-        {buClear, 317, 198, 66, 20},
-        {buReset, 401, 198, 66, 20},
-        {buStart, 317, 222, 66, 20},
-        {buStop, 401, 222, 66, 20},
-        {buSingleEP, 349, 246, 91, 20},
-        {laMemo, 289, 2, 323, 23},
-        {memoNivorOutput, 289, 24, 323, 157},
-        {hsSCR, 14, 292, 97, 16},
-        {hsOrder, 119, 292, 199, 16},
-        {hsMPR, 14, 314, 321, 16},
-        {hsMPD, 14, 339, 321, 16},
-        {hsACC, 14, 360, 475, 16},
-        {hsLT, 35, 52, 215, 176},
-        {hsLTouter, 14, 24, 259, 221},
-        {hsREGSouter, 8, 288, 472, 97},
-        {LT_UpDown, 461, 312, 17, 17},
-        {stLTindex, 430, 312, 25, 15},
-        {shapeStopLight, 322, 295, 7, 7},
-    };
-    for (const Place &p : places)
-        p.control->setGeometry(Scaled(p.left), Scaled(p.top), Scaled(p.width), Scaled(p.height));
-    // The lamp sits on its painted place only with these nudges.
-    QPoint nudge;
-    if (SF == 150 || SF == 200)
-        nudge.rx() -= 1;
-    if (SF == 83)
-        nudge.ry() += 1;
-    if (SF == 200)
-        nudge.ry() -= 1;
-    shapeStopLight->move(shapeStopLight->pos() + nudge);
+    for (const auto &[control, box] : places)
+        SetGeometry(control, box);
 
-    const int points = (SF - 100) / 20 + 10;
     for (QPushButton *b : {buClear, buReset, buStart, buStop, buSingleEP}) {
         QFont font = b->font();
         font.setBold(true);
-        font.setPointSize(SF == 83 ? 7 : points);
+        font.setPointSize(size.fonts.buttons);
         b->setFont(font);
     }
-    SetPointSize(laMemo, points);
-    if (LT_INDEX_POINTS.count(SF))
-        SetPointSize(stLTindex, LT_INDEX_POINTS.at(SF));
+    SetPointSize(laMemo, size.fonts.memoLabel);
+    SetPointSize(stLTindex, size.fonts.longTankIndex);
 
     hsSCR->setCursor(Qt::ArrowCursor);
-    LayOutDial();
+    LayOutDial(size);
     update();
 }
 
-void TNivorForm1::LayOutDial() {
+void TNivorForm1::LayOutDial(const ConsoleSizes::ConsoleSize &size) {
     const bool wingdings = QFontDatabase::families().contains(QStringLiteral("Wingdings"));
-    const auto found = DIAL_SIZES.find(SF);
-    if (found == DIAL_SIZES.end())
-        return;
-    const DialSize &d = found->second;
-    const int centreX = d.dx + Scaled(555);
-    const int centreY = d.dy + Scaled(333);
-    const int radius = Scaled(36);
     const std::array<TDialLabel *, 10> holes = DialHoles();
     for (int i = 10; i >= 1; --i) {
         TDialLabel *hole = holes[i - 1];
         QFont font = hole->font();
-        font.setPointSize(d.fontSize);
+        font.setPointSize(size.fonts.dial);
         if (!wingdings) {
             font.setFamily(QStringLiteral("default"));
             hole->setText(QString::number(i % 10));
-            font.setPointSize(d.fontSize - (SF == 83 || SF == 100 ? 2 : 5));
+            font.setPointSize(size.fonts.dialPlain);
         }
         hole->setFont(font);
-        // Hole 1 is 20 degrees above the right-hand horizontal, each next one 28 degrees
-        // further anticlockwise.
-        const double a = ((1 - i) * 28 - 20) * 3.142 / 180;
-        hole->setGeometry(centreX + NivorDisply::RoundToEven(radius * std::cos(a)) - 5,
-                          centreY + NivorDisply::RoundToEven(radius * std::sin(a)) - 5, d.width,
-                          d.height);
+        const double a = ConsoleSizes::Radians(ConsoleSizes::DialHoleDegrees(i));
+        const int inset = ConsoleSizes::Design::HOLE_INSET;
+        hole->setGeometry(
+            size.dialCentre.x + NivorDisply::RoundToEven(size.dialRadius * std::cos(a)) - inset,
+            size.dialCentre.y + NivorDisply::RoundToEven(size.dialRadius * std::sin(a)) - inset,
+            size.dialHole.width, size.dialHole.height);
     }
 }
 

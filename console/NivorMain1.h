@@ -13,6 +13,9 @@
 #include <functional>
 
 class QPushButton;
+namespace ConsoleSizes {
+struct ConsoleSize;
+}
 
 class TNivorForm1 : public QWidget {
   public:
@@ -61,7 +64,7 @@ class TNivorForm1 : public QWidget {
 
   private:
     void ClearActiveControl();
-    void LayOutDial();
+    void LayOutDial(const ConsoleSizes::ConsoleSize &size);
 };
 
 extern TNivorForm1 *NivorForm1;

@@ -1,9 +1,12 @@
 // nivor-art: draws the console pictures at the five sizes, the toolbar glyphs and the
 // window icon, and writes them as PNG files under the folder named on the command line.
 //
-// Every console picture is drawn for its own size: each coordinate is the 100 percent
-// design value k taken as SF*k/100 with truncating division, the rule the console's layout
-// uses, so frames, tube faces and strips line up with the controls and bit cells.
+// Every console picture is drawn for its own size. Where a control, a bit cell or the
+// clock lies, and the picture's size, come from the console's size table (ConsoleSizes.h),
+// so frames, tube faces and strips line up with what the console draws on them; the rest
+// of the artwork takes its 100 percent design value k as SF*k/100 by the same rule.
+
+#include "console/ConsoleSizes.h"
 
 #include <QDir>
 #include <QFont>
@@ -27,36 +30,13 @@ namespace {
 
 const char *const kLabelFont = "Liberation Sans Narrow";
 
-// The console geometry for one scale factor, as the monitor and layout compute it.
+// The console at one scale factor: its row of the size table, and the rule for the
+// artwork's own design values.
 struct Console {
-    int sf;
-    int dotPitch;
+    const ConsoleSizes::ConsoleSize &size;
 
-    int s(int k) const { return sf * k / 100; }
-    int width() const { return s(614) + (sf == 83 || sf == 133 ? 1 : 0); }
-    int height() const { return s(386) + (sf == 83 || sf == 133 ? 1 : 0); }
-
-    // Half extents of a bit cell around its point (left, right, up, down).
-    int cellLeft() const { return sf <= 83 ? 1 : 2; }
-    int cellRight() const { return sf <= 83 ? 1 : (sf <= 133 ? 1 : 2); }
-    int cellUp() const { return sf <= 83 ? 1 : 2; }
-    int cellDown() const { return sf <= 83 ? 1 : (sf <= 133 ? 1 : 2); }
+    int s(int k) const { return ConsoleSizes::Scale(size.sf, k); }
 };
-
-int dotPitchFor(int sf) {
-    switch (sf) {
-    case 83:
-        return 5;
-    case 100:
-        return 6;
-    case 133:
-        return 8;
-    case 150:
-        return 9;
-    default:
-        return 12;
-    }
-}
 
 // Bounding box of the centres of a strip's cells: count cells to the left of bit 0.
 struct Strip {
@@ -67,13 +47,11 @@ struct Strip {
 };
 
 std::vector<Strip> strips(const Console &c) {
-    const int orderX = c.s(223);
+    const ConsoleSizes::ConsoleSize &z = c.size;
     return {
-        {c.s(73), c.s(297), 10, "SEQUENCE CONTROL"},
-        {orderX, c.s(297), 17, "ORDER TANK"},
-        {orderX, c.s(321), 35, "MULTIPLIER"},
-        {orderX, c.s(345), 35, "MULTIPLICAND"},
-        {c.s(439), c.s(369), 17 + 18 * 3, "ACCUMULATOR"},
+        {z.scr.x, z.scr.y, 10, "SEQUENCE CONTROL"},     {z.order.x, z.order.y, 17, "ORDER TANK"},
+        {z.mpr.x, z.mpr.y, 35, "MULTIPLIER"},           {z.mpd.x, z.mpd.y, 35, "MULTIPLICAND"},
+        {z.acc.x, z.acc.y, 17 + 18 * 3, "ACCUMULATOR"},
     };
 }
 
@@ -220,29 +198,11 @@ void paintedText(QPainter &p, const QRectF &r, int flags, const QString &text, c
     p.drawText(r, flags, text);
 }
 
-// The dial's per-size values: centre offset, label size, radius.
-struct DialSize {
-    int dx, dy, w, h, radius;
-};
-
-DialSize dialSize(int sf) {
-    switch (sf) {
-    case 83:
-        return {-2, -5, 15, 15, 29};
-    case 100:
-        return {-4, -5, 17, 17, 36};
-    case 133:
-        return {-6, -8, 20, 23, 47};
-    case 150:
-        return {-6, -10, 24, 28, 54};
-    default:
-        return {-10, -15, 28, 32, 72};
-    }
-}
-
-QImage drawConsole(int sf) {
-    const Console c{sf, dotPitchFor(sf)};
-    QImage image(c.width(), c.height(), QImage::Format_ARGB32);
+QImage drawConsole(const ConsoleSizes::ConsoleSize &size) {
+    const Console c{size};
+    const int sf = size.sf;
+    const ConsoleSizes::Cell &cell = size.cell;
+    QImage image(size.picture.width, size.picture.height, QImage::Format_ARGB32);
     paintMetal(image, c);
 
     QPainter p(&image);
@@ -266,10 +226,10 @@ QImage drawConsole(int sf) {
 
     // --- Long-tank tube: disc centred on its cells, big enough for every one with margin.
     {
-        const int rightX = c.s(244) + c.cellRight();
-        const int leftX = c.s(244) - 34 * c.dotPitch - c.cellLeft();
-        const int bottomY = c.s(221) + c.cellDown();
-        const int topY = c.s(221) - 15 * c.s(11) - c.cellUp();
+        const int rightX = size.tube.x + cell.Right();
+        const int leftX = size.tube.x - 34 * size.dotPitch - cell.Left();
+        const int bottomY = size.tube.y + cell.Down();
+        const int topY = size.tube.y - 15 * size.rowPitch - cell.Up();
         const QPointF centre((leftX + rightX + 1) / 2.0, (topY + bottomY + 1) / 2.0);
         const double corner = std::hypot(rightX + 1 - centre.x(), bottomY + 1 - centre.y());
         const double radius = corner + 1 + c.s(1);
@@ -327,7 +287,7 @@ QImage drawConsole(int sf) {
     // --- Clock tube: face big enough for the hour marks and their outward strokes.
     {
         raisedPlate(p, rect(500, 187, 612, 277), c.s(8), line);
-        const QPointF centre(c.s(555) + 0.5, c.s(231) + 0.5);
+        const QPointF centre(size.clock.x + 0.5, size.clock.y + 0.5);
         const double radius = c.s(37);
         bezelRing(p, centre, radius + c.s(5), radius);
         blackDisc(p, centre, radius + 0.5);
@@ -342,8 +302,8 @@ QImage drawConsole(int sf) {
         const double bez = std::max(1, c.s(2));
         std::vector<QRectF> faces;
         for (const Strip &st : strips(c)) {
-            const int l = st.rightX - (st.count - 1) * c.dotPitch - c.cellLeft() - pad;
-            const int r = st.rightX + c.cellRight() + 1 + pad;
+            const int l = st.rightX - (st.count - 1) * size.dotPitch - cell.Left() - pad;
+            const int r = st.rightX + cell.Right() + 1 + pad;
             faces.emplace_back(l, st.y - half, r - l, 2 * half + 1);
         }
         for (const QRectF &face : faces) {
@@ -383,15 +343,9 @@ QImage drawConsole(int sf) {
         }
 
         // Stop light: a bezel round the lamp the console draws at this spot.
-        int lampX = c.s(322);
-        int lampY = c.s(295);
-        if (sf == 150 || sf == 200)
-            lampX -= 1;
-        if (sf == 83)
-            lampY += 1;
-        if (sf == 200)
-            lampY -= 1;
-        const int lampW = c.s(7);
+        const int lampX = size.shapeStopLight.left;
+        const int lampY = size.shapeStopLight.top;
+        const int lampW = size.shapeStopLight.width;
         const QPointF lamp(lampX + lampW / 2.0, lampY + lampW / 2.0);
         bezelRing(p, lamp, lampW / 2.0 + c.s(4), lampW / 2.0 + 0.5);
         p.setPen(Qt::NoPen);
@@ -401,7 +355,8 @@ QImage drawConsole(int sf) {
                 Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("STOP"), labelFont(c.s(7)));
 
         // Long-tank index: a black window for the number and a seat for the up-down.
-        const QRectF box(c.s(430), c.s(312), c.s(25), c.s(15));
+        const QRectF box(size.stLTindex.left, size.stLTindex.top, size.stLTindex.width,
+                         size.stLTindex.height);
         sunkenPlate(p, QRectF(box.left() - c.s(4), box.top() - c.s(4), c.s(52), c.s(23)), c.s(3),
                     40, line);
         p.setPen(QPen(QColor(220, 220, 215), line));
@@ -414,11 +369,14 @@ QImage drawConsole(int sf) {
     // --- Rotary dial: black ring carrying the finger holes round a white centre card.
     {
         raisedPlate(p, rect(499, 284, 612, 383), c.s(8), line);
-        const DialSize d = dialSize(sf);
-        const QPointF centre(d.dx + c.s(555) - 5 + d.w / 2.0, d.dy + c.s(333) - 5 + d.h / 2.0);
-        const double holes = d.radius;
-        const double outer = holes + std::max(d.w, d.h) * 0.72;
-        const double inner = holes - std::max(d.w, d.h) * 0.72;
+        // The centre of the finger holes' labels as the console places them.
+        const int w = size.dialHole.width, h = size.dialHole.height;
+        const int inset = ConsoleSizes::Design::HOLE_INSET;
+        const QPointF centre(size.dialCentre.x - inset + w / 2.0,
+                             size.dialCentre.y - inset + h / 2.0);
+        const double holes = size.dialRadius;
+        const double outer = holes + std::max(w, h) * 0.72;
+        const double inner = holes - std::max(w, h) * 0.72;
         // A shadow under the dial lifts it off the plate.
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0, 0, 0, 70));
@@ -428,12 +386,12 @@ QImage drawConsole(int sf) {
         p.drawEllipse(centre, outer, outer);
         // The rim of each finger hole.
         for (int i = 1; i <= 10; ++i) {
-            const double a = ((1 - i) * 28 - 20) * 3.142 / 180;
-            const QPointF h(centre.x() + std::round(holes * std::cos(a)),
-                            centre.y() + std::round(holes * std::sin(a)));
+            const double a = ConsoleSizes::Radians(ConsoleSizes::DialHoleDegrees(i));
+            const QPointF hole(centre.x() + std::round(holes * std::cos(a)),
+                               centre.y() + std::round(holes * std::sin(a)));
             p.setPen(QPen(QColor(120, 122, 120), line));
             p.setBrush(Qt::NoBrush);
-            p.drawEllipse(h, d.w * 0.5, d.w * 0.5);
+            p.drawEllipse(hole, w * 0.5, w * 0.5);
         }
         // White centre card with the maker's name.
         p.setPen(QPen(QColor(60, 60, 60), line));
@@ -448,7 +406,7 @@ QImage drawConsole(int sf) {
         // Finger stop in the gap after hole 1, at the lower right.
         const double a = qDegreesToRadians(48.0);
         const QPointF dir(std::cos(a), std::sin(a));
-        const QPointF from = centre + dir * (holes + d.w * 0.1);
+        const QPointF from = centre + dir * (holes + w * 0.1);
         const QPointF to = centre + dir * (outer + c.s(4));
         p.setPen(QPen(QColor(30, 30, 30), c.s(6) + 2 * line, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(from, to);
@@ -682,8 +640,9 @@ int main(int argc, char **argv) {
         return 1;
     }
     bool ok = true;
-    for (int sf : {83, 100, 133, 150, 200})
-        ok &= save(drawConsole(sf), out.filePath(QStringLiteral("console/Nivor%1.png").arg(sf)));
+    for (const ConsoleSizes::ConsoleSize &size : ConsoleSizes::CONSOLE_SIZES)
+        ok &= save(drawConsole(size),
+                   out.filePath(QStringLiteral("console/Nivor%1.png").arg(size.sf)));
 
     const struct {
         const char *name;

@@ -1,71 +1,53 @@
 // The console pictures must fit the layout: at every size each bit cell of the tube and of
 // the register strips, and the clock's face, lie on black, or the cells drawn there would
-// show the artwork through them.
+// show the artwork through them. Every position comes from the console's size table.
+
+#include "console/ConsoleSizes.h"
 
 #include <QImage>
 #include <QString>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ostream>
+#include <string>
 #include <vector>
+
+namespace ConsoleSizes {
+void PrintTo(const ConsoleSize &size, std::ostream *os) {
+    *os << "SF" << size.sf;
+}
+} // namespace ConsoleSizes
 
 namespace {
 
-struct Size {
-    int sf;
-    int width;
-    int height;
-    int dotPitch;
-};
-
-// Picture sizes and dot pitch per scale factor, from the console's design.
-const Size kSizes[] = {
-    {83, 510, 321, 5},  {100, 614, 386, 6},   {133, 817, 514, 8},
-    {150, 921, 579, 9}, {200, 1228, 772, 12},
-};
-
-struct Point {
-    int x;
-    int y;
-};
-
-int scaled(int sf, int k) {
-    return sf * k / 100;
-}
+using ConsoleSizes::ConsoleSize;
+using ConsoleSizes::Point;
 
 // Centres of every cell the monitor draws: 16 tube rows of 35 and the five strips.
-std::vector<Point> cellCentres(const Size &s) {
+std::vector<Point> cellCentres(const ConsoleSize &z) {
     std::vector<Point> cells;
-    const int pitch = s.dotPitch;
     auto run = [&](int x0, int y, int count) {
         for (int i = 0; i < count; ++i)
-            cells.push_back({x0 - i * pitch, y});
+            cells.push_back({x0 - i * z.dotPitch, y});
     };
-    const int tubeX = scaled(s.sf, 244);
     for (int row = 0; row < 16; ++row) {
-        const int y = scaled(s.sf, 221) - row * scaled(s.sf, 11);
-        run(tubeX, y, 18);
-        run(tubeX - 18 * pitch, y, 17);
+        const int y = z.tube.y - row * z.rowPitch;
+        run(z.tube.x, y, 18);
+        run(z.tube.x - 18 * z.dotPitch, y, 17);
     }
-    const int limb = scaled(s.sf, 108);
-    run(scaled(s.sf, 73), scaled(s.sf, 297), 10);
-    for (int i = 0; i < 3; ++i) {
-        const int x = scaled(s.sf, 223);
-        const int y = scaled(s.sf, 297 + 24 * i);
-        if (i == 0) {
-            run(x, y, 17);
-        } else {
-            run(x, y, 18);
-            run(x - limb, y, 17);
-        }
+    run(z.scr.x, z.scr.y, 10);
+    run(z.order.x, z.order.y, 17);
+    for (const Point &limbs : {z.mpr, z.mpd}) {
+        run(limbs.x, limbs.y, 18);
+        run(limbs.x - z.limbWidth, limbs.y, 17);
     }
-    const int accX = scaled(s.sf, 439);
-    const int accY = scaled(s.sf, 369);
-    run(accX, accY, 18);
-    run(accX - limb, accY, 18);
-    run(accX - 2 * limb, accY, 18);
-    run(accX - 3 * limb, accY, 17);
+    run(z.acc.x, z.acc.y, 18);
+    run(z.acc.x - z.limbWidth, z.acc.y, 18);
+    run(z.acc.x - 2 * z.limbWidth, z.acc.y, 18);
+    run(z.acc.x - 3 * z.limbWidth, z.acc.y, 17);
     return cells;
 }
 
@@ -74,7 +56,7 @@ bool isBlack(const QImage &image, int x, int y) {
     return qRed(c) == 0 && qGreen(c) == 0 && qBlue(c) == 0 && qAlpha(c) == 255;
 }
 
-class ConsoleArt : public ::testing::TestWithParam<Size> {
+class ConsoleArt : public ::testing::TestWithParam<ConsoleSize> {
   protected:
     void SetUp() override {
         const QString path = QStringLiteral(":/console/Nivor%1.png").arg(GetParam().sf);
@@ -83,17 +65,18 @@ class ConsoleArt : public ::testing::TestWithParam<Size> {
     QImage image;
 };
 
-TEST_P(ConsoleArt, HasTheSizeOfItsScale) {
-    EXPECT_EQ(image.width(), GetParam().width);
-    EXPECT_EQ(image.height(), GetParam().height);
+TEST_P(ConsoleArt, HasThePictureSizeOfItsRow) {
+    EXPECT_EQ(image.width(), GetParam().picture.width);
+    EXPECT_EQ(image.height(), GetParam().picture.height);
 }
 
 TEST_P(ConsoleArt, TubeAndStripCellsLieOnBlack) {
-    const Size s = GetParam();
-    const std::vector<Point> cells = cellCentres(s);
+    const ConsoleSize &z = GetParam();
+    const std::vector<Point> cells = cellCentres(z);
     ASSERT_EQ(cells.size(), 16u * 35 + 10 + 17 + 35 + 35 + 71);
-    // The whole cell, not just its centre: a 0 leaves everything but the core as drawn here.
-    const int reach = s.sf <= 83 ? 1 : 2;
+    // The whole square the cell reaches into, not just its centre: a 0 leaves everything
+    // but the core as drawn here.
+    const int reach = std::max({z.cell.Left(), z.cell.Right(), z.cell.Up(), z.cell.Down()});
     for (const Point &p : cells)
         for (int dy = -reach; dy <= reach; ++dy)
             for (int dx = -reach; dx <= reach; ++dx)
@@ -102,22 +85,39 @@ TEST_P(ConsoleArt, TubeAndStripCellsLieOnBlack) {
                     << p.y + dy << ")";
 }
 
+// No two cells share a pixel or touch, so each bit shows on its own.
+TEST_P(ConsoleArt, NoTwoCellsTouch) {
+    const ConsoleSize &z = GetParam();
+    const std::vector<Point> cells = cellCentres(z);
+    const int width = z.cell.Left() + z.cell.Right() + 1;
+    const int height = z.cell.Up() + z.cell.Down() + 1;
+    for (size_t i = 0; i < cells.size(); ++i)
+        for (size_t j = i + 1; j < cells.size(); ++j) {
+            const int dx = std::abs(cells[i].x - cells[j].x);
+            const int dy = std::abs(cells[i].y - cells[j].y);
+            ASSERT_TRUE(dx > width || dy > height)
+                << "cells at (" << cells[i].x << ", " << cells[i].y << ") and (" << cells[j].x
+                << ", " << cells[j].y << ")";
+        }
+}
+
+// The hour marks, with the outward strokes of the four cardinal ones, fall on the face.
 TEST_P(ConsoleArt, ClockFaceIsBlackUnderTheHourMarks) {
-    const int sf = GetParam().sf;
-    const int cx = scaled(sf, 555);
-    const int cy = scaled(sf, 231);
-    EXPECT_TRUE(isBlack(image, cx, cy));
-    const int radius = scaled(sf, 30);
+    const ConsoleSize &z = GetParam();
+    EXPECT_TRUE(isBlack(image, z.clock.x, z.clock.y));
     for (int a = 0; a < 360; a += 30) {
-        const double r = a * 3.142 / 180;
-        const int x = cx + static_cast<int>(std::nearbyint(radius * std::cos(r)));
-        const int y = cy + static_cast<int>(std::nearbyint(radius * std::sin(r)));
-        EXPECT_TRUE(isBlack(image, x, y)) << "hour mark at " << a << " degrees";
+        const double r = ConsoleSizes::Radians(a);
+        const int stroke = a % 90 == 0 ? 3 : 0;
+        for (int reach = z.hourMarks; reach <= z.hourMarks + stroke; ++reach) {
+            const int x = z.clock.x + static_cast<int>(std::nearbyint(reach * std::cos(r)));
+            const int y = z.clock.y + static_cast<int>(std::nearbyint(reach * std::sin(r)));
+            EXPECT_TRUE(isBlack(image, x, y)) << "hour mark at " << a << " degrees";
+        }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllSizes, ConsoleArt, ::testing::ValuesIn(kSizes),
-                         [](const ::testing::TestParamInfo<Size> &info) {
+INSTANTIATE_TEST_SUITE_P(AllSizes, ConsoleArt, ::testing::ValuesIn(ConsoleSizes::CONSOLE_SIZES),
+                         [](const ::testing::TestParamInfo<ConsoleSize> &info) {
                              return "SF" + std::to_string(info.param.sf);
                          });
 

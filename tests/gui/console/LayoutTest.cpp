@@ -1,5 +1,6 @@
 #include "ConsoleFixture.h"
 
+#include "console/ConsoleSizes.h"
 #include "console/NivorDisply.h"
 #include "settings/NivorSeams.h"
 #include "simulator/NivorInOut.h"
@@ -11,15 +12,153 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 namespace {
 
-class SizeTest : public ConsoleTest,
-                 public ::testing::WithParamInterface<std::tuple<int, QSize>> {};
+using ConsoleSizes::CONSOLE_SIZES;
+using ConsoleSizes::ConsoleSize;
+namespace Design = ConsoleSizes::Design;
 
-TEST_P(SizeTest, ClientAreaIsScaledDesign) {
-    const auto [sf, size] = GetParam();
-    ShowAt(sf);
+// ---- The size table itself
+
+// The few numbers the description fixes for each size by name rather than by a rule.
+TEST(ConsoleSizesTable, HoldsTheNumbersTheDescriptionFixes) {
+    struct Fixed {
+        int sf, dotPitch;
+        QSize picture;
+        int cellPixels, corePixels;
+        QPoint lampNudge;
+    };
+    const Fixed fixed[] = {
+        {83, 5, {510, 321}, 5, 1, {0, 1}},       {100, 6, {614, 386}, 12, 1, {0, 0}},
+        {133, 8, {817, 514}, 12, 1, {0, 0}},     {150, 9, {921, 579}, 21, 2, {-1, 0}},
+        {200, 12, {1228, 772}, 21, 2, {-1, -1}},
+    };
+    ASSERT_EQ(std::size(CONSOLE_SIZES), std::size(fixed));
+    for (size_t i = 0; i < std::size(fixed); ++i) {
+        const ConsoleSize &z = CONSOLE_SIZES[i];
+        const Fixed &f = fixed[i];
+        EXPECT_EQ(z.sf, f.sf);
+        EXPECT_EQ(z.dotPitch, f.dotPitch) << f.sf;
+        EXPECT_EQ(QSize(z.picture.width, z.picture.height), f.picture) << f.sf;
+        EXPECT_EQ(z.cell.count, f.cellPixels) << f.sf;
+        EXPECT_EQ(z.cell.coreCount, f.corePixels) << f.sf;
+        EXPECT_EQ(QPoint(z.lampNudge.dx, z.lampNudge.dy), f.lampNudge) << f.sf;
+    }
+}
+
+TEST(ConsoleSizesTable, AnyOtherScaleFactorIsShownAt100Percent) {
+    for (int sf : {0, 99, 120, 300})
+        EXPECT_EQ(ConsoleSizes::SizeFor(sf).sf, 100) << sf;
+    for (const ConsoleSize &z : CONSOLE_SIZES)
+        EXPECT_EQ(&ConsoleSizes::SizeFor(z.sf), &z);
+}
+
+// A larger console has nothing smaller: no font, pitch, dial hole or picture shrinks.
+TEST(ConsoleSizesTable, NothingShrinksAsTheConsoleGrows) {
+    for (size_t i = 1; i < std::size(CONSOLE_SIZES); ++i) {
+        const ConsoleSize &a = CONSOLE_SIZES[i - 1], &b = CONSOLE_SIZES[i];
+        const std::pair<int, int> grows[] = {
+            {a.sf, b.sf},
+            {a.dotPitch, b.dotPitch},
+            {a.picture.width, b.picture.width},
+            {a.picture.height, b.picture.height},
+            {a.cell.count, b.cell.count},
+            {a.fonts.buttons, b.fonts.buttons},
+            {a.fonts.memoLabel, b.fonts.memoLabel},
+            {a.fonts.longTankIndex, b.fonts.longTankIndex},
+            {a.fonts.clockReadout, b.fonts.clockReadout},
+            {a.fonts.dial, b.fonts.dial},
+            {a.fonts.dialPlain, b.fonts.dialPlain},
+            {a.dialHole.width, b.dialHole.width},
+            {a.dialHole.height, b.dialHole.height},
+        };
+        for (size_t g = 0; g < std::size(grows); ++g)
+            EXPECT_LE(grows[g].first, grows[g].second) << "item " << g << " from " << a.sf;
+        EXPECT_LT(a.sf, b.sf);
+    }
+}
+
+class ConsoleSizesRow : public ::testing::TestWithParam<ConsoleSize> {};
+
+// Every place and size that Part 2.4 gives at 100 percent is SF*k div 100, truncating.
+TEST_P(ConsoleSizesRow, ScalesTheDesign) {
+    const ConsoleSize &z = GetParam();
+    const auto scaled = [&z](const ConsoleSizes::Box &k) {
+        return QRect(z.sf * k.left / 100, z.sf * k.top / 100, z.sf * k.width / 100,
+                     z.sf * k.height / 100);
+    };
+    EXPECT_EQ(QSize(z.window.width, z.window.height), QSize(z.sf * 614 / 100, z.sf * 386 / 100));
+    const std::pair<ConsoleSizes::Box, ConsoleSizes::Box> controls[] = {
+        {z.buClear, Design::buClear},
+        {z.buReset, Design::buReset},
+        {z.buStart, Design::buStart},
+        {z.buStop, Design::buStop},
+        {z.buSingleEP, Design::buSingleEP},
+        {z.laMemo, Design::laMemo},
+        {z.memoNivorOutput, Design::memoNivorOutput},
+        {z.hsSCR, Design::hsSCR},
+        {z.hsOrder, Design::hsOrder},
+        {z.hsMPR, Design::hsMPR},
+        {z.hsMPD, Design::hsMPD},
+        {z.hsACC, Design::hsACC},
+        {z.hsLT, Design::hsLT},
+        {z.hsLTouter, Design::hsLTouter},
+        {z.hsREGSouter, Design::hsREGSouter},
+        {z.LT_UpDown, Design::LT_UpDown},
+        {z.stLTindex, Design::stLTindex},
+    };
+    for (size_t i = 0; i < std::size(controls); ++i)
+        EXPECT_EQ(Rect(controls[i].first), scaled(controls[i].second)) << "control " << i;
+    // The stop light is moved onto its painted place by at most a pixel each way.
+    EXPECT_EQ(Rect(z.shapeStopLight),
+              scaled(Design::shapeStopLight).translated(z.lampNudge.dx, z.lampNudge.dy));
+    EXPECT_LE(std::abs(z.lampNudge.dx), 1);
+    EXPECT_LE(std::abs(z.lampNudge.dy), 1);
+    // The dial: the centre moved by its offset, the radius by the rule.
+    EXPECT_EQ(z.dialRadius, z.sf * 36 / 100);
+}
+
+// The fonts that Part 2.4 and Part 2.3 give by a rule follow it.
+TEST_P(ConsoleSizesRow, FontsFollowTheirRules) {
+    const ConsoleSize &z = GetParam();
+    const int sf = z.sf;
+    // (SF - 100) div 20 + 10, truncating towards zero; the buttons take 7 at 83 percent.
+    EXPECT_EQ(z.fonts.memoLabel, (sf - 100) / 20 + 10);
+    EXPECT_EQ(z.fonts.buttons, sf == 83 ? 7 : (sf - 100) / 20 + 10);
+    // 6 at 83, 8 at 133, otherwise (SF - 100) div 35 + 7.
+    EXPECT_EQ(z.fonts.clockReadout, sf == 83 ? 6 : sf == 133 ? 8 : (sf - 100) / 35 + 7);
+    // Plain dial digits: the Wingdings size less 2 at 83 and 100 percent, less 5 above.
+    EXPECT_EQ(z.fonts.dialPlain, z.fonts.dial - (sf <= 100 ? 2 : 5));
+}
+
+// The console picture covers the window; at 83 and 133 percent it is a pixel wider and
+// higher, and the window clips it.
+TEST_P(ConsoleSizesRow, PictureCoversTheWindow) {
+    const ConsoleSize &z = GetParam();
+    for (const auto &[picture, window] : {std::pair{z.picture.width, z.window.width},
+                                          std::pair{z.picture.height, z.window.height}}) {
+        EXPECT_GE(picture, window);
+        EXPECT_LE(picture, window + 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FiveSizes, ConsoleSizesRow, ::testing::ValuesIn(CONSOLE_SIZES), SizeName);
+
+// ---- The console laid out by it
+
+class SizeTest : public ConsoleTest, public ::testing::WithParamInterface<ConsoleSize> {};
+
+TEST_P(SizeTest, ClientAreaIsTheTablesWindow) {
+    const ConsoleSize &z = GetParam();
+    ShowAt(z.sf);
+    const QSize size(z.window.width, z.window.height);
     EXPECT_EQ(NivorForm1->size(), size);
     EXPECT_EQ(NivorForm1->minimumSize(), size);
     EXPECT_EQ(NivorForm1->maximumSize(), size);
@@ -28,92 +167,150 @@ TEST_P(SizeTest, ClientAreaIsScaledDesign) {
     EXPECT_EQ(NivorForm1->windowTitle(), "Nivor");
 }
 
-INSTANTIATE_TEST_SUITE_P(FiveSizes, SizeTest,
-                         ::testing::Values(std::make_tuple(83, QSize(509, 320)),
-                                           std::make_tuple(100, QSize(614, 386)),
-                                           std::make_tuple(133, QSize(816, 513)),
-                                           std::make_tuple(150, QSize(921, 579)),
-                                           std::make_tuple(200, QSize(1228, 772))),
-                         [](const ::testing::TestParamInfo<std::tuple<int, QSize>> &info) {
-                             return "SF" + std::to_string(std::get<0>(info.param));
-                         });
-
-struct Placement {
-    int sf;
-    const char *control;
-    QRect rect;
+struct Placed {
+    const char *name;
+    QWidget *control;
+    ConsoleSizes::Box box;
 };
 
-QWidget *Control(const std::string &name) {
+std::vector<Placed> PlacedControls(const ConsoleSize &z) {
     TNivorForm1 *f = NivorForm1;
-    const std::map<std::string, QWidget *> controls = {
-        {"buSingleEP", f->buSingleEP}, {"memoNivorOutput", f->memoNivorOutput},
-        {"laMemo", f->laMemo},         {"hsACC", f->hsACC},
-        {"LT_UpDown", f->LT_UpDown},   {"shapeStopLight", f->shapeStopLight},
-        {"stLTindex", f->stLTindex},   {"buStop", f->buStop}};
-    return controls.at(name);
+    return {{"buClear", f->buClear, z.buClear},
+            {"buReset", f->buReset, z.buReset},
+            {"buStart", f->buStart, z.buStart},
+            {"buStop", f->buStop, z.buStop},
+            {"buSingleEP", f->buSingleEP, z.buSingleEP},
+            {"laMemo", f->laMemo, z.laMemo},
+            {"memoNivorOutput", f->memoNivorOutput, z.memoNivorOutput},
+            {"hsSCR", f->hsSCR, z.hsSCR},
+            {"hsOrder", f->hsOrder, z.hsOrder},
+            {"hsMPR", f->hsMPR, z.hsMPR},
+            {"hsMPD", f->hsMPD, z.hsMPD},
+            {"hsACC", f->hsACC, z.hsACC},
+            {"hsLT", f->hsLT, z.hsLT},
+            {"hsLTouter", f->hsLTouter, z.hsLTouter},
+            {"hsREGSouter", f->hsREGSouter, z.hsREGSouter},
+            {"LT_UpDown", f->LT_UpDown, z.LT_UpDown},
+            {"stLTindex", f->stLTindex, z.stLTindex},
+            {"shapeStopLight", f->shapeStopLight, z.shapeStopLight}};
 }
 
-TEST_F(ConsoleTest, ControlsArePlacedByScaledTable) {
-    const Placement cases[] = {
-        {200, "buSingleEP", QRect(698, 492, 182, 40)},
-        {83, "memoNivorOutput", QRect(239, 19, 268, 130)},
-        {83, "laMemo", QRect(239, 1, 268, 19)},
-        {83, "hsACC", QRect(11, 298, 394, 13)},
-        {200, "LT_UpDown", QRect(922, 624, 34, 34)},
-        {200, "buStop", QRect(802, 444, 132, 40)},
-        {100, "stLTindex", QRect(430, 312, 25, 15)},
-        // The lamp with its nudges: down at 83, left at 150 and 200, up at 200.
-        {83, "shapeStopLight", QRect(267, 245, 5, 5)},
-        {100, "shapeStopLight", QRect(322, 295, 7, 7)},
-        {150, "shapeStopLight", QRect(482, 442, 10, 10)},
-        {200, "shapeStopLight", QRect(643, 589, 14, 14)},
-    };
-    for (const Placement &c : cases) {
-        ShowAt(c.sf);
-        EXPECT_EQ(Control(c.control)->geometry(), c.rect) << c.control << " at " << c.sf;
-    }
+TEST_P(SizeTest, ControlsAreWhereTheTableSays) {
+    const ConsoleSize &z = GetParam();
+    ShowAt(z.sf);
+    for (const Placed &p : PlacedControls(z))
+        EXPECT_EQ(p.control->geometry(), Rect(p.box)) << p.name;
+    for (TDialLabel *hole : NivorForm1->DialHoles())
+        EXPECT_EQ(hole->size(), QSize(z.dialHole.width, z.dialHole.height));
 }
 
-TEST_F(ConsoleTest, FontsFollowTheSize) {
-    struct Fonts {
-        int sf, buttons, memoLabel, tankIndex;
-    };
-    const Fonts cases[] = {
-        {83, 7, 10, 8}, {100, 10, 10, 10}, {133, 11, 11, 13}, {150, 12, 12, 14}, {200, 15, 15, 18}};
-    for (const Fonts &c : cases) {
-        ShowAt(c.sf);
-        for (QPushButton *b : {NivorForm1->buClear, NivorForm1->buReset, NivorForm1->buStart,
-                               NivorForm1->buStop, NivorForm1->buSingleEP}) {
-            EXPECT_EQ(b->font().pointSize(), c.buttons) << c.sf;
-            EXPECT_TRUE(b->font().bold());
-        }
-        EXPECT_EQ(NivorForm1->laMemo->font().pointSize(), c.memoLabel) << c.sf;
-        EXPECT_EQ(NivorForm1->stLTindex->font().pointSize(), c.tankIndex) << c.sf;
+TEST_P(SizeTest, FontsAreTheTables) {
+    const ConsoleSize &z = GetParam();
+    ShowAt(z.sf);
+    for (QPushButton *b : {NivorForm1->buClear, NivorForm1->buReset, NivorForm1->buStart,
+                           NivorForm1->buStop, NivorForm1->buSingleEP}) {
+        EXPECT_EQ(b->font().pointSize(), z.fonts.buttons);
+        EXPECT_TRUE(b->font().bold());
     }
+    EXPECT_EQ(NivorForm1->laMemo->font().pointSize(), z.fonts.memoLabel);
+    EXPECT_EQ(NivorForm1->stLTindex->font().pointSize(), z.fonts.longTankIndex);
+    const bool wingdings = QFontDatabase::families().contains("Wingdings");
+    for (TDialLabel *hole : NivorForm1->DialHoles())
+        EXPECT_EQ(hole->font().pointSize(), wingdings ? z.fonts.dial : z.fonts.dialPlain);
     EXPECT_EQ(NivorForm1->buStop->palette().color(QPalette::ButtonText), QColor(128, 0, 0));
 }
 
-TEST_F(ConsoleTest, DialHolesLieOnTheirCircle) {
+// Every control lies inside the picture, and none covers another: only the tape label
+// lies on the paper's top edge, as the design has it (2 + 23 > 24), and the boxes of
+// neighbouring finger holes overlap round the dial (their digits do not).
+TEST_P(SizeTest, ControlsLieInsideThePictureWithoutOverlapping) {
+    const ConsoleSize &z = GetParam();
+    ShowAt(z.sf);
+    const QRect picture(QPoint(0, 0), NivorForm1->size());
+    for (const Placed &p : PlacedControls(z))
+        EXPECT_TRUE(picture.contains(p.control->geometry())) << p.name;
+
+    TNivorForm1 *f = NivorForm1;
+    std::vector<std::pair<std::string, QWidget *>> shown = {{"buClear", f->buClear},
+                                                            {"buReset", f->buReset},
+                                                            {"buStart", f->buStart},
+                                                            {"buStop", f->buStop},
+                                                            {"buSingleEP", f->buSingleEP},
+                                                            {"laMemo", f->laMemo},
+                                                            {"memoNivorOutput", f->memoNivorOutput},
+                                                            {"LT_UpDown", f->LT_UpDown},
+                                                            {"stLTindex", f->stLTindex},
+                                                            {"shapeStopLight", f->shapeStopLight}};
+    const std::array<TDialLabel *, 10> holes = f->DialHoles();
+    for (int i = 0; i < 10; ++i)
+        shown.push_back({"stDial" + std::to_string(i + 1), holes[i]});
+    const auto allowed = [](const std::string &a, const std::string &b) {
+        if (a == "laMemo" && b == "memoNivorOutput")
+            return true;
+        if (a.rfind("stDial", 0) == 0 && b.rfind("stDial", 0) == 0)
+            return std::abs(std::stoi(a.substr(6)) - std::stoi(b.substr(6))) == 1;
+        return false;
+    };
+    for (size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_TRUE(picture.contains(shown[i].second->geometry())) << shown[i].first;
+        for (size_t j = i + 1; j < shown.size(); ++j) {
+            if (allowed(shown[i].first, shown[j].first))
+                continue;
+            EXPECT_FALSE(shown[i].second->geometry().intersects(shown[j].second->geometry()))
+                << shown[i].first << " and " << shown[j].first;
+        }
+    }
+}
+
+// Each finger hole's point (its label's corner moved in by the inset) lies on the dial's
+// circle, hole 1 at -20 degrees and each next 28 degrees on.
+TEST_P(SizeTest, DialHolesLieOnTheirCircle) {
+    const ConsoleSize &z = GetParam();
+    ShowAt(z.sf);
+    const std::array<TDialLabel *, 10> holes = NivorForm1->DialHoles();
+    for (int i = 1; i <= 10; ++i) {
+        const QPoint point = holes[i - 1]->pos() + QPoint(Design::HOLE_INSET, Design::HOLE_INSET);
+        const double dx = point.x() - z.dialCentre.x, dy = point.y() - z.dialCentre.y;
+        EXPECT_NEAR(std::hypot(dx, dy), z.dialRadius, 0.75) << "hole " << i;
+        const double a = ConsoleSizes::Radians(ConsoleSizes::DialHoleDegrees(i));
+        EXPECT_NEAR(dx, z.dialRadius * std::cos(a), 0.5) << "hole " << i;
+        EXPECT_NEAR(dy, z.dialRadius * std::sin(a), 0.5) << "hole " << i;
+        EXPECT_EQ(holes[i - 1]->Hint, QString::number(i));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FiveSizes, SizeTest, ::testing::ValuesIn(CONSOLE_SIZES), SizeName);
+
+// The description's own examples of the layout.
+TEST_F(ConsoleTest, ControlsStandWhereTheDescriptionsExamplesPutThem) {
+    ShowAt(200);
+    EXPECT_EQ(NivorForm1->buSingleEP->geometry(), QRect(698, 492, 182, 40));
+    ShowAt(83);
+    EXPECT_EQ(NivorForm1->memoNivorOutput->geometry(), QRect(239, 19, 268, 130));
+    ShowAt(100);
     const std::array<TDialLabel *, 10> holes = NivorForm1->DialHoles();
     EXPECT_EQ(holes[0]->geometry(), QRect(580, 311, 17, 17));
     EXPECT_EQ(holes[9]->geometry(), QRect(547, 359, 17, 17));
-    for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(holes[i]->Hint, QString::number(i + 1));
+}
+
+// The monitor draws into this window: its picture, its lamp and its clock readout.
+TEST_F(ConsoleTest, MonitorDrawsIntoTheVisibleConsole) {
+    EXPECT_EQ(NivorDisply::Picture, &NivorForm1->tabulaRasa);
+    EXPECT_EQ(NivorDisply::Screen, NivorForm1->imMediumScreen);
+    EXPECT_EQ(NivorDisply::StopLight, NivorForm1->shapeStopLight);
+    EXPECT_EQ(NivorDisply::ClockReadout, NivorForm1->Label1);
 }
 
 TEST_F(ConsoleTest, DialShowsPlainDigitsWithoutWingdings) {
     if (QFontDatabase::families().contains("Wingdings"))
         GTEST_SKIP() << "this system has Wingdings";
-    // Table size less 2 at 83 and 100 percent, less 5 above.
-    const std::pair<int, int> sizes[] = {{83, 7}, {100, 10}, {133, 10}, {150, 11}, {200, 17}};
-    for (const auto &[sf, points] : sizes) {
-        ShowAt(sf);
+    for (const ConsoleSize &z : CONSOLE_SIZES) {
+        ShowAt(z.sf);
         const std::array<TDialLabel *, 10> holes = NivorForm1->DialHoles();
         for (int i = 0; i < 10; ++i) {
             EXPECT_EQ(holes[i]->text(), QString::number((i + 1) % 10));
             EXPECT_EQ(holes[i]->font().family(), "default");
-            EXPECT_EQ(holes[i]->font().pointSize(), points) << sf;
+            EXPECT_EQ(holes[i]->font().pointSize(), z.fonts.dialPlain) << z.sf;
         }
     }
 }
@@ -141,17 +338,6 @@ TEST_F(ConsoleTest, DialHoleLightsUnderThePointer) {
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(hole, &leave);
     EXPECT_EQ(hole->FontColor(), QColor(192, 192, 192));
-}
-
-TEST_F(ConsoleTest, StopLightTakesOnlyItsTwoStates) {
-    NivorDisply::SetStopLight(1);
-    EXPECT_EQ(NivorForm1->shapeStopLight->BrushColor(), QColor(255, 0, 0));
-    NivorDisply::SetStopLight(2);
-    EXPECT_EQ(NivorForm1->shapeStopLight->BrushColor(), QColor(255, 0, 0));
-    NivorDisply::SetStopLight(0);
-    EXPECT_EQ(NivorForm1->shapeStopLight->BrushColor(), QColor(128, 0, 0));
-    NivorDisply::SetStopLight(-1);
-    EXPECT_EQ(NivorForm1->shapeStopLight->BrushColor(), QColor(128, 0, 0));
 }
 
 TEST_F(ConsoleTest, WindowRefusesToClose) {

@@ -1,149 +1,252 @@
 #include "ConsoleFixture.h"
 
+#include "console/ConsoleControls.h"
+#include "console/ConsoleSizes.h"
 #include "console/NivorDisply.h"
 #include "simulator/NivorSim.h"
 
+#include <QImage>
+#include <QLabel>
 #include <array>
+#include <set>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
 
 using namespace NivorDisply;
+using ConsoleSizes::CONSOLE_SIZES;
+using ConsoleSizes::ConsoleSize;
 
 const QRgb LIME = qRgb(0, 255, 0);
 const QRgb BLACK = qRgb(0, 0, 0);
 
-QRgb Pixel(int x, int y) {
-    return NivorForm1->tabulaRasa.pixel(x, y);
-}
+// The monitor draws into the picture it is handed: these tests hand it a picture, a lamp
+// and a clock readout of their own, and look at no console window. Afterwards the
+// console's own are handed back and every cell and the clock drawn on them again.
+class DisplayTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        saved = {Picture, Screen, StopLight, ClockReadout};
+        Picture = &picture;
+        Screen = nullptr;
+        StopLight = &lamp;
+        ClockReadout = readout;
+        UseSize(100);
+    }
 
-// A 1 lights the whole cell; a 0 only its core: the point, and its left neighbour at
-// 150 and 200 percent.
-struct CellCase {
-    int sf, cellPixels, corePixels;
+    void TearDown() override {
+        NivorSettings::SF = 100;
+        SetDisplayParameters();
+        std::tie(Picture, Screen, StopLight, ClockReadout) = saved;
+        MonitorStore();
+        MonitorRegs();
+        ForcedRedraw();
+        DrawClock();
+    }
+
+    // A black picture of the window's size at sf, showing the machine as it stands.
+    void UseSize(int sf) {
+        NivorSettings::SF = sf;
+        SetDisplayParameters();
+        const ConsoleSize &size = ConsoleSizes::SizeFor(sf);
+        picture = QImage(size.window.width, size.window.height, QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        MonitorStore();
+        MonitorRegs();
+        ForcedRedraw();
+    }
+
+    QRgb Pixel(int x, int y) const { return picture.pixel(x, y); }
+
+    // The lime pixels within the 5 x 5 square a cell may cover around (x, y), as offsets.
+    std::set<std::pair<int, int>> LitAround(int x, int y) const {
+        std::set<std::pair<int, int>> lit;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (Pixel(x + dx, y + dy) == LIME)
+                    lit.insert({dx, dy});
+        return lit;
+    }
+
+    QImage picture;
+    TCircleShape lamp{nullptr};
+    QWidget holder; // never shown: the readout is shown or hidden within it
+    QLabel *readout = new QLabel(&holder);
+
+  private:
+    std::tuple<QImage *, QWidget *, TCircleShape *, QLabel *> saved;
 };
 
-class CellTest : public ConsoleTest, public ::testing::WithParamInterface<CellCase> {};
-
-// Lime pixels within the 5 x 5 square a cell may cover around (x, y).
-int LitAround(int x, int y) {
-    int lit = 0;
-    for (int dy = -2; dy <= 2; ++dy)
-        for (int dx = -2; dx <= 2; ++dx)
-            lit += Pixel(x + dx, y + dy) == LIME;
-    return lit;
+std::set<std::pair<int, int>> Pixels(const ConsoleSizes::Offset *offsets, int count) {
+    std::set<std::pair<int, int>> pixels;
+    for (int i = 0; i < count; ++i)
+        pixels.insert({offsets[i].dx, offsets[i].dy});
+    return pixels;
 }
 
-TEST_P(CellTest, TubeWordShowsItsBits) {
-    const CellCase c = GetParam();
-    ShowAt(c.sf);
+// Where every cell of the tube (16 rows of 35) and of the five strips lies, by Part 2.2.
+std::vector<QPoint> CellPoints() {
+    std::vector<QPoint> cells;
+    const auto run = [&cells](int x0, int y, int count) {
+        for (int i = 0; i < count; ++i)
+            cells.push_back(QPoint(x0 - i * DOT_PITCH, y));
+    };
+    for (int row = 0; row < 16; ++row) {
+        const int y = TUBE_Y - row * ROW_PITCH;
+        run(TUBE_X, y, 18);
+        run(TUBE_X - 18 * DOT_PITCH, y, 17);
+    }
+    run(SCR_X, SCR_Y, 10);
+    run(ORDER_X, ORDER_Y, 17);
+    for (const QPoint &limbs : {QPoint(MPR_X, MPR_Y), QPoint(MPD_X, MPD_Y)}) {
+        run(limbs.x() - LIMB_WIDTH, limbs.y(), 17);
+        run(limbs.x(), limbs.y(), 18);
+    }
+    run(ACC_X - 3 * LIMB_WIDTH, ACC_Y, 17);
+    for (int limb = 1; limb < 4; ++limb)
+        run(ACC_X - (3 - limb) * LIMB_WIDTH, ACC_Y, 18);
+    return cells;
+}
+
+class SizedDisplayTest : public DisplayTest, public ::testing::WithParamInterface<ConsoleSize> {};
+
+// A 1 lights the whole cell of its size; a 0 only its core.
+TEST_P(SizedDisplayTest, TubeWordShowsItsBits) {
+    const ConsoleSize &z = GetParam();
     NivorMain::LT = 0;
     NivorSim::ClearStore();
-    ZeroizeDisplay();
+    UseSize(z.sf);
+    const auto cell = Pixels(z.cell.pixels, z.cell.count);
+    const auto core = Pixels(z.cell.core, z.cell.coreCount);
     const int x = TUBE_X, y = TUBE_Y;
-    EXPECT_EQ(LitAround(x, y), c.corePixels);
+    EXPECT_EQ(LitAround(x, y), core);
     EXPECT_EQ(Pixel(x, y), LIME);
 
     NivorSim::STORE[0] = 1 | NivorSim::SANDWICH_BIT; // bit 0 and the 18th cell from the right
     MonitorStore();
-    EXPECT_EQ(LitAround(x, y), c.cellPixels);
-    EXPECT_EQ(LitAround(x - 17 * DOT_PITCH, y), c.cellPixels);
-    EXPECT_EQ(LitAround(x - DOT_PITCH, y), c.corePixels);
+    EXPECT_EQ(LitAround(x, y), cell);
+    EXPECT_EQ(LitAround(x - 17 * DOT_PITCH, y), cell);
+    EXPECT_EQ(LitAround(x - DOT_PITCH, y), core);
 
     NivorSim::ClearStore();
     MonitorStore();
-    EXPECT_EQ(LitAround(x, y), c.corePixels);
-    EXPECT_EQ(LitAround(x - 17 * DOT_PITCH, y), c.corePixels);
+    EXPECT_EQ(LitAround(x, y), core);
+    EXPECT_EQ(LitAround(x - 17 * DOT_PITCH, y), core);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, CellTest,
-                         ::testing::Values(CellCase{83, 5, 1}, CellCase{100, 12, 1},
-                                           CellCase{133, 12, 1}, CellCase{150, 21, 2},
-                                           CellCase{200, 21, 2}),
-                         [](const ::testing::TestParamInfo<CellCase> &info) {
-                             return "SF" + std::to_string(info.param.sf);
-                         });
-
-TEST_F(ConsoleTest, GeometryFollowsTheSize) {
-    // SF, then DOT_PITCH, ROW_PITCH, TUBE_X, TUBE_Y, LIMB_WIDTH, SCR_X, SCR_Y, ORDER_X, ORDER_Y,
-    // MPR_Y, MPD_Y, ACC_X, ACC_Y, CLOCK_X, CLOCK_Y, FACE_RADIUS, MINUTE_HAND, SECOND_HAND and
-    // the radius of the hour marks.
-    using Row = std::array<int, 20>;
-    // clang-format off
-    const Row cases[] = {
-        {83,  5,  9,  202, 183, 89,  60,  246, 185, 246, 266, 286, 364, 306, 460,  191, 20, 13, 19, 24},
-        {100, 6,  11, 244, 221, 108, 73,  297, 223, 297, 321, 345, 439, 369, 555,  231, 25, 16, 24, 30},
-        {133, 8,  14, 324, 293, 143, 97,  395, 296, 395, 426, 458, 583, 490, 738,  307, 33, 21, 31, 39},
-        {150, 9,  16, 366, 331, 162, 109, 445, 334, 445, 481, 517, 658, 553, 832,  346, 37, 24, 36, 45},
-        {200, 12, 22, 488, 442, 216, 146, 594, 446, 594, 642, 690, 878, 738, 1110, 462, 50, 32, 48, 60},
-    };
-    // clang-format on
-    for (const Row &expected : cases) {
-        NivorSettings::SF = expected[0];
-        SetDisplayParameters();
-        const Row got = {NivorSettings::SF,
-                         DOT_PITCH,
-                         ROW_PITCH,
-                         TUBE_X,
-                         TUBE_Y,
-                         LIMB_WIDTH,
-                         SCR_X,
-                         SCR_Y,
-                         ORDER_X,
-                         ORDER_Y,
-                         MPR_Y,
-                         MPD_Y,
-                         ACC_X,
-                         ACC_Y,
-                         CLOCK_X,
-                         CLOCK_Y,
-                         FACE_RADIUS,
-                         MINUTE_HAND,
-                         SECOND_HAND,
-                         HOUR_MARKS};
-        EXPECT_EQ(got, expected);
-        // The multiplier and the multiplicand start under the order tank.
-        EXPECT_EQ(MPR_X, ORDER_X);
-        EXPECT_EQ(MPD_X, ORDER_X);
-    }
-    NivorSettings::SF = 100;
-    SetDisplayParameters();
-}
-
-TEST_F(ConsoleTest, ShortTanksOffShowsZerosAndKeepsTheRegisters) {
-    NivorSim::ACC[0] = 1;
-    NivorSim::ORDER = 2;
-    NivorForm->cbShortTanksChange(true);
-    const int accX = ACC_X - 3 * LIMB_WIDTH;
-    EXPECT_EQ(Pixel(accX - 2, ACC_Y), LIME);
-    EXPECT_EQ(Pixel(ORDER_X - DOT_PITCH - 2, ORDER_Y), LIME);
-
-    NivorForm->cbShortTanksChange(false);
-    EXPECT_EQ(Pixel(accX - 2, ACC_Y), BLACK);
-    EXPECT_EQ(Pixel(ORDER_X - DOT_PITCH - 2, ORDER_Y), BLACK);
-    EXPECT_EQ(NivorSim::ACC[0], 1);
-    EXPECT_EQ(NivorSim::ORDER, 2);
-
-    NivorForm->cbShortTanksChange(true);
-    EXPECT_EQ(Pixel(accX - 2, ACC_Y), LIME);
-    NivorSim::ClearRegs();
-    MonitorRegs();
-    EXPECT_EQ(Pixel(accX - 2, ACC_Y), BLACK);
-}
-
-TEST_F(ConsoleTest, LongTankChoiceRedrawsOnlyTheDifference) {
-    NivorSim::ClearStore();
+// After the display is zeroized on a cleared machine every cell shows a 0.
+TEST_P(SizedDisplayTest, ZeroizedDisplayShowsEveryCellAsZero) {
+    const ConsoleSize &z = GetParam();
     NivorMain::LT = 0;
-    ZeroizeDisplay();
-    NivorSim::STORE[32 + 5] = 0x1FFFF;
-    const QImage before = NivorForm1->tabulaRasa.copy();
-    NivorForm->miLT_UpClick();
-    EXPECT_NE(NivorForm1->tabulaRasa, before);
-    NivorForm->miLT_DownClick();
-    EXPECT_EQ(NivorForm1->tabulaRasa, before);
     NivorSim::ClearStore();
+    NivorSim::ClearRegs();
+    UseSize(z.sf);
+    picture.fill(Qt::black);
+    ZeroizeDisplay();
+    const auto core = Pixels(z.cell.core, z.cell.coreCount);
+    const std::vector<QPoint> cells = CellPoints();
+    EXPECT_EQ(cells.size(), 16u * 35 + 10 + 17 + 35 + 35 + 71);
+    for (const QPoint &p : cells)
+        ASSERT_EQ(LitAround(p.x(), p.y()), core) << "cell at " << p.x() << ", " << p.y();
 }
 
-TEST_F(ConsoleTest, ClockReadoutShowsAfterAnHour) {
+// The geometry is the table's row, and every value but the dot pitch is SF*k div 100 with
+// the k of Parts 2.2 and 2.3.
+TEST_P(SizedDisplayTest, GeometryIsTheTablesRowScaledFromTheDesign) {
+    const ConsoleSize &z = GetParam();
+    UseSize(z.sf);
+    const int sf = z.sf;
+    const auto scaled = [sf](int k) { return sf * k / 100; };
+    EXPECT_EQ(DOT_PITCH, z.dotPitch);
+    const std::tuple<const char *, int, int> rule[] = {
+        {"ROW_PITCH", ROW_PITCH, 11},
+        {"TUBE_X", TUBE_X, 244},
+        {"TUBE_Y", TUBE_Y, 221},
+        {"LIMB_WIDTH", LIMB_WIDTH, 108},
+        {"SCR_X", SCR_X, 73},
+        {"SCR_Y", SCR_Y, 297},
+        {"ORDER_X", ORDER_X, 223},
+        {"ORDER_Y", ORDER_Y, 297},
+        {"MPR_X", MPR_X, 223},
+        {"MPR_Y", MPR_Y, 297 + 24},
+        {"MPD_X", MPD_X, 223},
+        {"MPD_Y", MPD_Y, 297 + 2 * 24},
+        {"ACC_X", ACC_X, 439},
+        {"ACC_Y", ACC_Y, 369},
+        {"CLOCK_X", CLOCK_X, 555},
+        {"CLOCK_Y", CLOCK_Y, 231},
+        {"FACE_RADIUS", FACE_RADIUS, 25},
+        {"MINUTE_HAND", MINUTE_HAND, 16},
+        {"SECOND_HAND", SECOND_HAND, 24},
+        {"HOUR_MARKS", HOUR_MARKS, 30},
+    };
+    for (const auto &[name, value, k] : rule)
+        EXPECT_EQ(value, scaled(k)) << name;
+    const std::pair<int, int> fromTable[] = {{ROW_PITCH, z.rowPitch},
+                                             {TUBE_X, z.tube.x},
+                                             {TUBE_Y, z.tube.y},
+                                             {LIMB_WIDTH, z.limbWidth},
+                                             {SCR_X, z.scr.x},
+                                             {SCR_Y, z.scr.y},
+                                             {ORDER_X, z.order.x},
+                                             {ORDER_Y, z.order.y},
+                                             {MPR_X, z.mpr.x},
+                                             {MPR_Y, z.mpr.y},
+                                             {MPD_X, z.mpd.x},
+                                             {MPD_Y, z.mpd.y},
+                                             {ACC_X, z.acc.x},
+                                             {ACC_Y, z.acc.y},
+                                             {CLOCK_X, z.clock.x},
+                                             {CLOCK_Y, z.clock.y},
+                                             {FACE_RADIUS, z.faceRadius},
+                                             {MINUTE_HAND, z.minuteHand},
+                                             {SECOND_HAND, z.secondHand},
+                                             {HOUR_MARKS, z.hourMarks}};
+    for (const auto &[value, row] : fromTable)
+        EXPECT_EQ(value, row);
+    // The digital readout: SF*537 div 100 moved by (SF - 100)*4 div 35, and SF*240 div 100.
+    EXPECT_EQ(z.clockReadout.x, scaled(537) + (sf - 100) * 4 / 35);
+    EXPECT_EQ(z.clockReadout.y, scaled(240));
+}
+
+// The readout stands where the table puts it, in the table's font.
+TEST_P(SizedDisplayTest, ClockReadoutIsPlacedByTheTable) {
+    const ConsoleSize &z = GetParam();
+    UseSize(z.sf);
+    DrawClock();
+    EXPECT_EQ(readout->pos(), QPoint(z.clockReadout.x, z.clockReadout.y));
+    EXPECT_EQ(readout->font().pointSize(), z.fonts.clockReadout);
+}
+
+INSTANTIATE_TEST_SUITE_P(FiveSizes, SizedDisplayTest, ::testing::ValuesIn(CONSOLE_SIZES), SizeName);
+
+TEST_F(DisplayTest, DrawsNothingWithoutAPicture) {
+    Picture = nullptr;
+    StopLight = nullptr;
+    ClockReadout = nullptr;
+    NivorSim::STORE[32 * NivorMain::LT] = 1;
+    ZeroizeDisplay();
+    DrawClock();
+    SetStopLight(1);
+    RepaintChanges();
+    NivorSim::STORE[32 * NivorMain::LT] = 0;
+    EXPECT_EQ(picture.pixel(TUBE_X + 1, TUBE_Y), BLACK);
+}
+
+TEST_F(DisplayTest, StopLightTakesOnlyItsTwoStates) {
+    SetStopLight(1);
+    EXPECT_EQ(lamp.BrushColor(), QColor(255, 0, 0));
+    SetStopLight(2);
+    EXPECT_EQ(lamp.BrushColor(), QColor(255, 0, 0));
+    SetStopLight(0);
+    EXPECT_EQ(lamp.BrushColor(), QColor(128, 0, 0));
+    SetStopLight(-1);
+    EXPECT_EQ(lamp.BrushColor(), QColor(128, 0, 0));
+}
+
+TEST_F(DisplayTest, ClockReadoutShowsAfterAnHour) {
     struct Case {
         int32_t clock;
         bool digital;
@@ -158,30 +261,16 @@ TEST_F(ConsoleTest, ClockReadoutShowsAfterAnHour) {
         NivorSim::CLOCK = c.clock;
         NivorSettings::DIGITAL_CLOCK = c.digital;
         DrawClock();
-        EXPECT_EQ(NivorForm1->Label1->isVisible(), c.visible) << c.clock;
-        EXPECT_EQ(NivorForm1->Label1->text(), c.text);
+        EXPECT_EQ(!readout->isHidden(), c.visible) << c.clock;
+        EXPECT_EQ(readout->text(), c.text);
     }
     NivorSettings::DIGITAL_CLOCK = false;
     NivorForm->ZeroizeClock();
     EXPECT_EQ(NivorSim::CLOCK, 0);
-    EXPECT_FALSE(NivorForm1->Label1->isVisible());
+    EXPECT_TRUE(readout->isHidden());
 }
 
-TEST_F(ConsoleTest, ClockReadoutIsPlacedPerSize) {
-    const std::tuple<int, QPoint, int> cases[] = {{83, {444, 199}, 6},
-                                                  {100, {537, 240}, 7},
-                                                  {133, {717, 319}, 8},
-                                                  {150, {810, 360}, 8},
-                                                  {200, {1085, 480}, 9}};
-    for (const auto &[sf, place, points] : cases) {
-        ShowAt(sf);
-        DrawClock();
-        EXPECT_EQ(NivorForm1->Label1->pos(), place) << sf;
-        EXPECT_EQ(NivorForm1->Label1->font().pointSize(), points) << sf;
-    }
-}
-
-TEST_F(ConsoleTest, ClockHandsPointUpAtZero) {
+TEST_F(DisplayTest, ClockHandsPointUpAtZero) {
     NivorSim::CLOCK = 0;
     DrawClock();
     // Minute hand from (X+1, Y) up, the red second hand from (X, Y) up.
@@ -192,7 +281,7 @@ TEST_F(ConsoleTest, ClockHandsPointUpAtZero) {
     EXPECT_EQ(Pixel(CLOCK_X + HOUR_MARKS + 2, CLOCK_Y), qRgb(255, 255, 255));
 }
 
-TEST_F(ConsoleTest, ClockHandsStepBySixDegrees) {
+TEST_F(DisplayTest, ClockHandsStepBySixDegrees) {
     const QRgb RED = qRgb(255, 0, 0), WHITE = qRgb(255, 255, 255);
     // At 59 seconds the second hand points at 264 degrees, reckoned with pi as 3.142: it
     // ends 2 pixels left of the centre line, not 3.
@@ -212,9 +301,45 @@ TEST_F(ConsoleTest, ClockHandsStepBySixDegrees) {
     DrawClock();
 }
 
-} // namespace
+// ---- The monitor in the console
 
-namespace {
+QRgb ConsolePixel(int x, int y) {
+    return NivorForm1->tabulaRasa.pixel(x, y);
+}
+
+TEST_F(ConsoleTest, ShortTanksOffShowsZerosAndKeepsTheRegisters) {
+    NivorSim::ACC[0] = 1;
+    NivorSim::ORDER = 2;
+    NivorForm->cbShortTanksChange(true);
+    const int accX = ACC_X - 3 * LIMB_WIDTH;
+    EXPECT_EQ(ConsolePixel(accX - 2, ACC_Y), LIME);
+    EXPECT_EQ(ConsolePixel(ORDER_X - DOT_PITCH - 2, ORDER_Y), LIME);
+
+    NivorForm->cbShortTanksChange(false);
+    EXPECT_EQ(ConsolePixel(accX - 2, ACC_Y), BLACK);
+    EXPECT_EQ(ConsolePixel(ORDER_X - DOT_PITCH - 2, ORDER_Y), BLACK);
+    EXPECT_EQ(NivorSim::ACC[0], 1);
+    EXPECT_EQ(NivorSim::ORDER, 2);
+
+    NivorForm->cbShortTanksChange(true);
+    EXPECT_EQ(ConsolePixel(accX - 2, ACC_Y), LIME);
+    NivorSim::ClearRegs();
+    MonitorRegs();
+    EXPECT_EQ(ConsolePixel(accX - 2, ACC_Y), BLACK);
+}
+
+TEST_F(ConsoleTest, LongTankChoiceRedrawsOnlyTheDifference) {
+    NivorSim::ClearStore();
+    NivorMain::LT = 0;
+    ZeroizeDisplay();
+    NivorSim::STORE[32 + 5] = 0x1FFFF;
+    const QImage before = NivorForm1->tabulaRasa.copy();
+    NivorForm->miLT_UpClick();
+    EXPECT_NE(NivorForm1->tabulaRasa, before);
+    NivorForm->miLT_DownClick();
+    EXPECT_EQ(NivorForm1->tabulaRasa, before);
+    NivorSim::ClearStore();
+}
 
 TEST_F(ConsoleTest, ShowingAgainKeepsTheMachineAndRedrawsEveryCell) {
     NivorMain::LT = 0;
@@ -228,10 +353,10 @@ TEST_F(ConsoleTest, ShowingAgainKeepsTheMachineAndRedrawsEveryCell) {
         ShowAt(sf);
         EXPECT_EQ(NivorSim::STORE[0], 1) << sf;
         // Bit 0 of the word is lit, bit 1 shows its zero core only.
-        EXPECT_EQ(Pixel(TUBE_X + 1, TUBE_Y), LIME) << sf;
-        EXPECT_EQ(Pixel(TUBE_X - DOT_PITCH + 1, TUBE_Y), BLACK) << sf;
-        EXPECT_EQ(Pixel(ACC_X + 1, ACC_Y), LIME) << sf;
-        EXPECT_EQ(Pixel(ACC_X - DOT_PITCH + 1, ACC_Y), BLACK) << sf;
+        EXPECT_EQ(ConsolePixel(TUBE_X + 1, TUBE_Y), LIME) << sf;
+        EXPECT_EQ(ConsolePixel(TUBE_X - DOT_PITCH + 1, TUBE_Y), BLACK) << sf;
+        EXPECT_EQ(ConsolePixel(ACC_X + 1, ACC_Y), LIME) << sf;
+        EXPECT_EQ(ConsolePixel(ACC_X - DOT_PITCH + 1, ACC_Y), BLACK) << sf;
     }
     NivorSim::ClearStore();
     NivorSim::ClearRegs();
