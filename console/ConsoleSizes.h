@@ -1,6 +1,6 @@
 // Every number of the console that differs by size, one row per scale factor: the
-// monitor's geometry and bit cells (Part 2.2), the clock (Part 2.3), the places and fonts
-// of the controls, the dial and the console picture (Part 2.4). The console, the art
+// monitor's geometry and bit cells, the clock, the places and fonts of the controls,
+// the dial and the console picture. The console, the art
 // generator (tools/NivorArt.cpp) and the tests all read this table; it needs no Qt.
 //
 // Most numbers follow one rule: the design value k at 100 percent, taken as SF*k div 100
@@ -38,7 +38,7 @@ constexpr Box Scale(int sf, Box b) {
 }
 
 // The pixels of one bit cell around its point, and its core: a 1 lights the whole cell,
-// a 0 only the core (Part 2.2).
+// a 0 only the core.
 struct Cell {
     int count;
     Offset pixels[21];
@@ -201,17 +201,17 @@ struct ConsoleSize {
     Extent window;  // the window's client area and the picture the monitor draws into
     Extent picture; // the console art drawn into it
 
-    // The monitor (Part 2.2).
+    // The monitor.
     int dotPitch, rowPitch, limbWidth;
     Point tube, scr, order, mpr, mpd, acc;
     Cell cell;
 
-    // The clock (Part 2.3).
+    // The clock.
     Point clock;
     int faceRadius, minuteHand, secondHand, hourMarks;
     Point clockReadout;
 
-    // The controls (Part 2.4); the stop light with its nudge.
+    // The controls; the stop light with its nudge.
     Box buClear, buReset, buStart, buStop, buSingleEP;
     Box laMemo, memoNivorOutput;
     Box hsSCR, hsOrder, hsMPR, hsMPD, hsACC, hsLT, hsLTouter, hsREGSouter;
@@ -286,8 +286,8 @@ constexpr ConsoleSize Sized(const Chosen &c) {
 inline constexpr ConsoleSize CONSOLE_SIZES[] = {
     Sized(CHOSEN[0]), Sized(CHOSEN[1]), Sized(CHOSEN[2]), Sized(CHOSEN[3]), Sized(CHOSEN[4])};
 
-// The row for a scale factor. The layout is defined for the five only (Part 2.4 leaves
-// the rest open): any other is shown at 100 percent.
+// The row for a scale factor. The layout is defined for the five only: any other is
+// shown at 100 percent.
 constexpr const ConsoleSize &SizeFor(int sf) {
     for (const ConsoleSize &size : CONSOLE_SIZES)
         if (size.sf == sf)

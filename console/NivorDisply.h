@@ -12,7 +12,7 @@ class TCircleShape;
 
 namespace NivorDisply {
 
-// What the monitor draws on, handed to it by the visible console (Part 2.4); a test may
+// What the monitor draws on, handed to it by the visible console; a test may
 // hand it a picture of its own. While Picture is null nothing is drawn, and while one of
 // the others is null that part is left alone.
 extern QImage *Picture;         // tabulaRasa: tubes, strips and clock are drawn here

@@ -87,7 +87,7 @@ TEST(ConsoleSizesTable, NothingShrinksAsTheConsoleGrows) {
 
 class ConsoleSizesRow : public ::testing::TestWithParam<ConsoleSize> {};
 
-// Every place and size that Part 2.4 gives at 100 percent is SF*k div 100, truncating.
+// Every place and size designed at 100 percent is SF*k div 100, truncating.
 TEST_P(ConsoleSizesRow, ScalesTheDesign) {
     const ConsoleSize &z = GetParam();
     const auto scaled = [&z](const ConsoleSizes::Box &k) {
@@ -125,7 +125,7 @@ TEST_P(ConsoleSizesRow, ScalesTheDesign) {
     EXPECT_EQ(z.dialRadius, z.sf * 36 / 100);
 }
 
-// The fonts that Part 2.4 and Part 2.3 give by a rule follow it.
+// The fonts that follow a rule across the sizes follow it.
 TEST_P(ConsoleSizesRow, FontsFollowTheirRules) {
     const ConsoleSize &z = GetParam();
     const int sf = z.sf;

@@ -86,7 +86,7 @@ std::set<std::pair<int, int>> Pixels(const ConsoleSizes::Offset *offsets, int co
     return pixels;
 }
 
-// Where every cell of the tube (16 rows of 35) and of the five strips lies, by Part 2.2.
+// Where every cell of the tube (16 rows of 35) and of the five strips lies.
 std::vector<QPoint> CellPoints() {
     std::vector<QPoint> cells;
     const auto run = [&cells](int x0, int y, int count) {
