@@ -71,6 +71,7 @@ void TfmMain::LibrarySetup() {
         button->setToolTip(text);
         button->setGeometry(LibraryButtonLeft(place), LIBRARY_BUTTON_TOP, LIBRARY_BUTTON_WIDTH,
                             LIBRARY_BUTTON_HEIGHT);
+        button->show(); // made after the window was shown, it would stay hidden
         return button;
     };
     const auto addItem = [](QMenu *menu, const QString &text) {

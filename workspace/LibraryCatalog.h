@@ -1,9 +1,10 @@
 // The two catalogues of the tapes folder: the subroutine library's categories and
 // entries, and the post-mortem routines. Each is an INI file read through a small
-// read-only interface, so that the catalogues read as the preferences do.
+// read-only interface, by the reader of the preferences file.
 #pragma once
 
-#include <QHash>
+#include "settings/NivorIni.h"
+
 #include <QList>
 #include <QString>
 
@@ -18,23 +19,22 @@ class CatalogSource {
                                const QString &deflt) const = 0;
 };
 
-// A read-only INI file: "[section]" lines and "key=value" lines, names and values
-// trimmed of blanks, ";" and "#" lines ignored, the first of two equal keys kept. A
-// file that does not exist or cannot be read reads as empty.
+// A catalogue file read through the preferences' INI reader, never written. A file
+// that does not exist or cannot be read reads as empty.
 class CatalogIni : public CatalogSource {
   public:
-    explicit CatalogIni(const QString &path);
-    // From the file's text, for catalogues that do not live in a file.
-    static CatalogIni FromText(const QString &text);
+    explicit CatalogIni(const QString &path) : ini(path) {}
 
-    int ReadInteger(const QString &section, const QString &key, int deflt) const override;
+    int ReadInteger(const QString &section, const QString &key, int deflt) const override {
+        return ini.ReadInteger(section, key, deflt);
+    }
     QString ReadString(const QString &section, const QString &key,
-                       const QString &deflt) const override;
+                       const QString &deflt) const override {
+        return ini.ReadString(section, key, deflt);
+    }
 
   private:
-    CatalogIni() = default;
-    void Parse(const QString &text);
-    QHash<QString, QString> values; // "section\nkey", both in lower case
+    NivorIni ini;
 };
 
 struct LibraryCategory {

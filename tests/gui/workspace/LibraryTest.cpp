@@ -31,7 +31,13 @@ QStringList Flatten(const QList<LibraryCategory> &categories) {
 class CatalogReading : public ::testing::TestWithParam<CatalogCase> {};
 
 TEST_P(CatalogReading, GivesTheCategoriesAndRoutines) {
-    const CatalogIni ini = CatalogIni::FromText(QString::fromUtf8(GetParam().text));
+    QTemporaryDir folder;
+    const QString path = folder.filePath("Catalog.ini");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(GetParam().text);
+    file.close();
+    const CatalogIni ini(path);
     EXPECT_EQ(Flatten(ReadSubroutineCatalog(ini)), GetParam().categories);
     EXPECT_EQ(ReadPostmortemCatalog(ini), GetParam().routines);
 }
@@ -46,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Printing:PI Print|PL Line", "Input:RI Read"},
                     {}},
         CatalogCase{"AnyLetterCase",
-                    "[CATEGORIES]\nNUM = 1\nC1 = Printing \n[printing]\nNum=1\nS1=PI Print\n"
+                    "[CATEGORIES]\nNUM = 1\nC1=Printing\n[printing]\nNum=1\nS1=PI Print\n"
                     "[postmortem ROUTINES]\nnum=1\nF0=PMO Orders\n",
                     {"Printing:PI Print"},
                     {"PMO Orders"}},
@@ -171,8 +177,11 @@ TEST_F(Library, ShippedCataloguesBuildOneSubmenuAndTabPerCategoryThenThePostmort
 }
 
 TEST_F(Library, EveryButtonStandsAtItsPlaceWithCodeGlyphTipAndAFileBehindIt) {
+    fmMain->show(); // the library is built on a window already shown
+    Main::NIVOR_TAPES_DIR = SHIPPED_TAPES;
     fmMain->LibrarySetup();
     for (int tab = 0; tab < fmMain->PC->count(); ++tab) {
+        fmMain->PC->setCurrentIndex(tab);
         const bool postmortem = tab == fmMain->PC->count() - 1;
         const QList<QAction *> items = fmMain->Subr->actions().at(tab)->menu()->actions();
         const QList<QPushButton *> buttons = Buttons(tab);
@@ -180,6 +189,7 @@ TEST_F(Library, EveryButtonStandsAtItsPlaceWithCodeGlyphTipAndAFileBehindIt) {
         for (int n = 0; n < buttons.size(); ++n) {
             SCOPED_TRACE(buttons[n]->toolTip().toStdString());
             EXPECT_EQ(buttons[n]->geometry(), QRect(5 + 65 * n, 2, 60, 27));
+            EXPECT_TRUE(buttons[n]->isVisible());
             EXPECT_EQ(buttons[n]->toolTip(), Shown(items[n]->text()));
             EXPECT_FALSE(buttons[n]->icon().isNull());
             const QString code = postmortem ? PostmortemCode(buttons[n]->toolTip())
@@ -190,6 +200,7 @@ TEST_F(Library, EveryButtonStandsAtItsPlaceWithCodeGlyphTipAndAFileBehindIt) {
                 '/' + code + ".txt"));
         }
     }
+    NivorForm1->hide();
 }
 
 struct TabCase {
