@@ -1,5 +1,6 @@
 #include "console/NivorMain.h"
 
+#include "console/ConsoleSizes.h"
 #include "console/NivorDisply.h"
 #include "console/NivorMain1.h"
 #include "settings/NivorSeams.h"
@@ -92,10 +93,11 @@ QString FractionToStr(int32_t a, int32_t b, int32_t c, int32_t d, int n) {
 }
 
 QString TubeReadout(int x, int y) {
-    using NivorSettings::SF;
-    const int half = SF * 110 / 100;
-    const int rowHeight = SF * 11 / 100;
-    const int scaledY = (y * 16 * rowHeight) / (SF * 176 / 100);
+    // The pointer's height in hsLT is scaled to 16 rows of the tube's row pitch.
+    const ConsoleSizes::ConsoleSize &size = ConsoleSizes::SizeFor(NivorSettings::SF);
+    const int half = ConsoleSizes::Scale(size.sf, 110); // the odd word's cells lie left of this
+    const int rowHeight = size.rowPitch;
+    const int scaledY = (y * 16 * rowHeight) / size.hsLT.height;
     const int row = std::clamp(scaledY / rowHeight, 0, 15);
     int address = 32 * LT + 2 * (15 - row);
     if (x <= half)
