@@ -187,7 +187,8 @@ void TfmEdit::FormActivate() {
 
 QString TfmEdit::PlacementCode() const {
     QString code;
-    for (int value : {y(), x(), height(), width()})
+    const QRect place = WindowPlace(this); // the inside, as the main window places it
+    for (int value : {place.y(), place.x(), place.height(), place.width()})
         code += QString::number(value + 10000).right(4);
     return code;
 }

@@ -44,7 +44,10 @@ void BringForward(QWidget *window);
 // when they close; the user goes on typing in the tape the command was for. A closed
 // tape stays hidden.
 void ReturnToTape(TfmEdit *W);
-// A window's place as the preferences file keeps it: left, top, width, height.
+// A window's place as the preferences file keeps it: left, top, width, height of its
+// inside. The frame's place is not known until the window manager has framed the window,
+// and a place set before that would be taken for the frame's: the inside's place holds
+// either way.
 QRect WindowPlace(const QWidget *window);
 void PlaceWindow(QWidget *window, int left, int top, int width, int height);
 // A caption as a menu item's text: its "&" shown, not taken for a letter.
@@ -70,7 +73,8 @@ class TfmMain : public QMainWindow {
     void WritePrefs();
 
     // File commands; each acts on the front tape unless given a window.
-    TfmEdit *miFileNewClick();
+    // place: where the new window stands, inside its frame, from its first showing.
+    TfmEdit *miFileNewClick(const QRect &place = QRect(10, 200, 320, 355));
     void miFileOpenClick();
     void miFileInsertClick();
     void miFileSaveClick(TfmEdit *W = nullptr);
@@ -175,7 +179,7 @@ class TfmMain : public QMainWindow {
     // New, the text, caption name + suffix, the console's label name, and the top of
     // Open Recent with code. Null when the file could not be read.
     TfmEdit *OpenTape(const QString &path, const QString &name, const QString &suffix,
-                      const QString &code);
+                      const QString &code, const QRect &place = QRect(10, 200, 320, 355));
     void KeepWindowOrder();
     void CreateMenus();
     void CreateToolbar();

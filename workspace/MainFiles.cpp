@@ -38,10 +38,9 @@ QString ReadOnlySuffix(const QString &path) {
 
 // ---- File commands --------------------------------------------------------------------
 
-TfmEdit *TfmMain::miFileNewClick() {
+TfmEdit *TfmMain::miFileNewClick(const QRect &place) {
     auto *W = new TfmEdit(this);
-    W->resize(320, 355);
-    W->move(10, 200);
+    PlaceWindow(W, place.left(), place.top(), place.width(), place.height());
     W->EditMemo->LoadText(QString());
     W->SetCaption(QStringLiteral("Untitled ") + QString::number(UntitledCount));
     W->SetHint(QLatin1Char('@') + W->Caption() + QStringLiteral(".txt"));
@@ -61,12 +60,12 @@ bool TfmMain::ReadFileOrReport(const QString &path, QString &text, TapeEncoding 
 }
 
 TfmEdit *TfmMain::OpenTape(const QString &path, const QString &name, const QString &suffix,
-                           const QString &code) {
+                           const QString &code, const QRect &place) {
     QString text;
     TapeEncoding encoding;
     if (!ReadFileOrReport(path, text, encoding))
         return nullptr;
-    TfmEdit *W = miFileNewClick();
+    TfmEdit *W = miFileNewClick(place);
     W->EditMemo->LoadText(text);
     W->Encoding = encoding;
     W->SetCaption(name + suffix);
@@ -257,13 +256,8 @@ void TfmMain::RecentClick(QAction *item) {
         NivorSeams::ShowErrorBox(this, QStringLiteral("Cannot find file:  ") + path);
         return;
     }
-    TfmEdit *opened = OpenTape(path, NameWithoutExtension(path), ReadOnlySuffix(path), code);
-    if (!opened)
-        return;
-    W = opened;
-    --UntitledCount; // this window is named after its file
-
-    // The window goes back to the place its close recorded.
+    // The window goes back to the place its close recorded, placed before it is first
+    // shown.
     qint64 top = 200, left = 10, height = 355, width = 320;
     bool ok = false;
     const qint64 packed = code.toLongLong(&ok);
@@ -273,10 +267,15 @@ void TfmMain::RecentClick(QAction *item) {
         left = packed / 100000000 % 10000;
         top = packed / 1000000000000 % 10000;
     }
-    const QRect screenArea = W->screen()->geometry();
+    const QRect screenArea = screen()->geometry();
     if (left < 0 || left > screenArea.width())
         left = 10;
     if (top < 0 || top > screenArea.height())
         top = 200;
-    PlaceWindow(W, int(left), int(top), int(width), int(height));
+    TfmEdit *opened = OpenTape(path, NameWithoutExtension(path), ReadOnlySuffix(path), code,
+                               QRect(int(left), int(top), int(width), int(height)));
+    if (!opened)
+        return;
+    W = opened;
+    --UntitledCount; // this window is named after its file
 }

@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QWindow>
 
 namespace {
 
@@ -86,15 +87,17 @@ void ReturnToTape(TfmEdit *W) {
         BringForward(W);
 }
 
-// The top left of the window's frame, where the window manager has given it one, and
-// the size of its inside.
 QRect WindowPlace(const QWidget *window) {
-    return QRect(window->pos(), window->size());
+    return window->geometry();
 }
 
+// Given to the window system as well: a place equal to the one Qt holds already would
+// otherwise not reach it, and the window manager would choose one of its own.
 void PlaceWindow(QWidget *window, int left, int top, int width, int height) {
-    window->move(left, top);
-    window->resize(width, height);
+    const QRect place(left, top, width, height);
+    window->setGeometry(place);
+    if (QWindow *handle = window->windowHandle())
+        handle->setGeometry(place);
 }
 
 QString MenuText(const QString &caption) {

@@ -15,9 +15,9 @@ TEST_F(Prefs, FirstStartGivesEveryDefault) {
     fmMain->ReadPrefs();
     EXPECT_TRUE(fmMain->Recent->actions().isEmpty());
     EXPECT_EQ(fmMain->RECENT_ITEM_COUNT, 0);
-    EXPECT_EQ(fmMain->pos(), QPoint(0, 0));
+    EXPECT_EQ(fmMain->geometry().topLeft(), QPoint(0, 0));
     EXPECT_EQ(fmMain->width(), qMin(Screen().width() - 100, 1300));
-    EXPECT_EQ(NivorForm1->pos(),
+    EXPECT_EQ(NivorForm1->geometry().topLeft(),
               QPoint((Screen().width() - 614) / 2, (Screen().height() - 386) / 2));
     EXPECT_TRUE(NivorSound::SOUND);
     EXPECT_TRUE(NivorSettings::STSENABLED);
@@ -45,9 +45,9 @@ TEST_F(Prefs, ReadsEveryKeyOfTheTableInAnyLetterCase) {
                    "[Font]\nFontSize=12\nFontName=DejaVu Sans Mono\n"
                    "[NivorFormScaleFactor]\nSF=133\nFontSize=14\n");
     fmMain->ReadPrefs();
-    EXPECT_EQ(fmMain->pos(), QPoint(40, 30));
+    EXPECT_EQ(fmMain->geometry().topLeft(), QPoint(40, 30));
     EXPECT_EQ(fmMain->width(), 900);
-    EXPECT_EQ(NivorForm1->pos(), QPoint(60, 50));
+    EXPECT_EQ(NivorForm1->geometry().topLeft(), QPoint(60, 50));
     EXPECT_FALSE(NivorSound::SOUND);
     EXPECT_TRUE(NivorSettings::REALTIME);
     EXPECT_TRUE(NivorSettings::HINTS);
@@ -96,9 +96,9 @@ TEST_F(Prefs, PlacesOutsideEveryScreenGiveTheDefaults) {
     WritePrefsFile("[ToolbarPlacement]\nTop=-5000\nLeft=30\nWidth=700\n"
                    "[NivorFormPlacement]\nTop=20\nLeft=9000\n");
     fmMain->ReadPrefs();
-    EXPECT_EQ(fmMain->pos(), QPoint(0, 0));
+    EXPECT_EQ(fmMain->geometry().topLeft(), QPoint(0, 0));
     EXPECT_EQ(fmMain->width(), 700);
-    EXPECT_EQ(NivorForm1->pos(),
+    EXPECT_EQ(NivorForm1->geometry().topLeft(),
               QPoint((Screen().width() - 614) / 2, (Screen().height() - 386) / 2));
 }
 
@@ -106,9 +106,8 @@ TEST_F(Prefs, ClosingWritesPlacesAndRecentListInLowerCaseKeys) {
     const QString a = WriteFile("a.txt", "A\n"), b = WriteFile("b.txt", "B\n");
     fmMain->AddRecent(a, QStringLiteral("0100002003000400"));
     fmMain->AddRecent(b, QString());
-    fmMain->move(12, 34);
-    fmMain->resize(800, fmMain->height());
-    NivorForm1->move(56, 78);
+    fmMain->setGeometry(12, 34, 800, fmMain->height());
+    NivorForm1->setGeometry(QRect(QPoint(56, 78), NivorForm1->size()));
     fmMain->WritePrefs();
     EXPECT_EQ(PrefsFile(), "[ToolbarPlacement]\nTop=34\nLeft=12\nWidth=800\n\n"
                            "[NivorFormPlacement]\nTop=78\nLeft=56\n\n"
@@ -165,7 +164,7 @@ TEST_P(RecentPlacement, PutsTheReopenedTapeWhereTheCodeSays) {
     fmMain->AddRecent(path, GetParam().code);
     fmMain->Recent->actions().first()->trigger();
     ASSERT_NE(fmEditFront, nullptr);
-    EXPECT_EQ(QRect(fmEditFront->pos(), fmEditFront->size()), GetParam().place);
+    EXPECT_EQ(fmEditFront->geometry(), GetParam().place);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -185,7 +184,7 @@ TEST_F(Prefs, TheStartReopensTheMostRecentTapeWhereItWas) {
     fmMain->show();
     ASSERT_NE(fmEditFront, nullptr);
     EXPECT_EQ(fmEditFront->Hint(), path);
-    EXPECT_EQ(QRect(fmEditFront->pos(), fmEditFront->size()), QRect(40, 150, 300, 250));
+    EXPECT_EQ(fmEditFront->geometry(), QRect(40, 150, 300, 250));
     NivorForm1->hide();
 }
 
@@ -205,10 +204,9 @@ TEST_F(Prefs, EverythingSurvivesARestart) {
     const QString orbit = WriteFile("orbit.txt", "PQ\n"), squares = WriteFile("sq.txt", "S\n");
     Open(squares)->close();
     TfmEdit *W = Open(orbit);
-    W->move(70, 120);
-    W->resize(410, 330);
-    fmMain->move(5, 6);
-    NivorForm1->move(300, 200);
+    W->setGeometry(70, 120, 410, 330);
+    fmMain->setGeometry(QRect(QPoint(5, 6), fmMain->size()));
+    NivorForm1->setGeometry(QRect(QPoint(300, 200), NivorForm1->size()));
 
     fmNivorOptions->FormShow();
     fmNivorOptions->cbSound->setChecked(false);
@@ -238,12 +236,12 @@ TEST_F(Prefs, EverythingSurvivesARestart) {
     EXPECT_EQ(fmMain->cmboIOs->currentIndex(), 0);
     EXPECT_EQ(NivorSettings::SF, 133);
     EXPECT_FALSE(fmMain->cbSound->isChecked());
-    EXPECT_EQ(fmMain->pos(), QPoint(5, 6));
-    EXPECT_EQ(NivorForm1->pos(), QPoint(300, 200));
+    EXPECT_EQ(fmMain->geometry().topLeft(), QPoint(5, 6));
+    EXPECT_EQ(NivorForm1->geometry().topLeft(), QPoint(300, 200));
     EXPECT_EQ(RecentPaths(), (QStringList{orbit, squares}));
     ASSERT_NE(fmEditFront, nullptr);
     EXPECT_EQ(fmEditFront->Hint(), orbit);
-    EXPECT_EQ(QRect(fmEditFront->pos(), fmEditFront->size()), QRect(70, 120, 410, 330));
+    EXPECT_EQ(fmEditFront->geometry(), QRect(70, 120, 410, 330));
 
     NivorSettings::SF = 100;
     NivorOptions::ApplyConsole();

@@ -12,7 +12,7 @@ TEST_F(Workspace, UntitledNumbering) {
     EXPECT_EQ(first->Hint(), "@Untitled 1.txt");
     EXPECT_EQ(OutputLabel(), "Output From: Untitled 1");
     EXPECT_EQ(first->geometry().size(), QSize(320, 355));
-    EXPECT_EQ(first->pos(), QPoint(10, 200));
+    EXPECT_EQ(first->geometry().topLeft(), QPoint(10, 200)) << "its inside, whatever its frame";
     EXPECT_FALSE(first->EditMemo->Modified());
 
     Open(WriteFile("orbit.txt", "PQ\n"));

@@ -73,8 +73,7 @@ TEST_F(Workspace, RecentListKeepsEightDistinctPaths) {
 TEST_F(Workspace, RecentEntryReopensTheTapeWhereItWas) {
     const QString path = WriteFile("orbit.txt", "PQ\n");
     TfmEdit *window = Open(path);
-    window->move(40, 300);
-    window->resize(400, 250);
+    window->setGeometry(40, 300, 400, 250); // the inside of the window
     const QString code = window->PlacementCode();
     EXPECT_EQ(code, "0300004002500400") << "top, left, height, width in four digits each";
     window->close();
@@ -86,8 +85,7 @@ TEST_F(Workspace, RecentEntryReopensTheTapeWhereItWas) {
     ASSERT_NE(reopened, window);
     EXPECT_EQ(reopened->Caption(), "orbit");
     EXPECT_EQ(reopened->Hint(), path);
-    EXPECT_EQ(reopened->pos(), window->pos());
-    EXPECT_EQ(reopened->size(), window->size());
+    EXPECT_EQ(reopened->geometry(), window->geometry());
     EXPECT_EQ(Text(reopened), "PQ");
     EXPECT_EQ(UntitledCount, 3);
     EXPECT_EQ(fmMain->RECENT_ITEM_COUNT, 1);
