@@ -13,8 +13,9 @@
 class Prefs : public Workspace {
   protected:
     void SetUp() override {
-        Workspace::SetUp();
+        Workspace::SetUp(); // with no preferences file
         fmMain->WorkOutLocations();
+        fmNivorOptions->ReadOptions(true); // every default, as at a first start
     }
     void TearDown() override {
         Workspace::TearDown();
