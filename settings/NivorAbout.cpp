@@ -53,7 +53,7 @@ TfmNivorAbout::TfmNivorAbout(QWidget *parent) : QDialog(parent, Qt::WindowStaysO
     small.setPixelSize(11);
     Memo1->setFont(small);
     Memo1->setPlainText(QStringLiteral("The Nivor Simulator\nVersion 7.1.0\n"
-                                       "Written by the Nivor Simulator's makers.\n\n\n\n\n\n"));
+                                       "Made by the Nivor project.\n\n\n\n\n\n"));
 
     Label2 = Link(QStringLiteral("nivor-simulator.test/tapes"), this, QRect(8, 264, 178, 17));
     Label1 = Link(QStringLiteral("nivor.test"), this, QRect(8, 280, 88, 17));
