@@ -28,6 +28,11 @@ int main(int argc, char *argv[]) {
     fmNivorOptions = new TfmNivorOptions;
     CreateVisibleConsole();
     main->show();
+    // The start-up has read the user's preferences, their console size among them: the
+    // size asked for here wins.
+    NivorSettings::SF = args[1].toInt();
+    NivorForm1->FormShow();
+    NivorForm->FormShow();
     NivorSound::SOUND = false;
     main->OpenDroppedFiles({args[2]});
     NivorForm->buStartClick();
