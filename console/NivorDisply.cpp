@@ -136,10 +136,7 @@ void MonitorWord(int address) {
     const int count = even ? 18 : 17;
     const int x0 = even ? TUBE_X : TUBE_X - 18 * DOT_PITCH;
     const uint32_t word = static_cast<uint32_t>(NivorSim::STORE[address]);
-    if (word != TUBE[slot])
-        for (int i = 0; i < count; ++i)
-            if (((word >> i) & 1) != ((TUBE[slot] >> i) & 1))
-                DrawBit((word >> i) & 1, x0 - i * DOT_PITCH, y);
+    DrawReg(word, TUBE[slot], x0, y, count);
     TUBE[slot] = word;
 }
 

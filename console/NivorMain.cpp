@@ -32,6 +32,9 @@ namespace {
 
 constexpr double MS_PER_DAY = 86400000.0;
 
+// Whether the menus were last refreshed with the clock away from zero.
+bool MenusShowClockRunning = false;
+
 // The letters that name a short and a long word under the chosen initial orders.
 QChar ShortLetter() {
     return QLatin1Char(NivorSettings::IOS == 1 ? 'S' : 'F');
@@ -197,10 +200,9 @@ void TNivorForm::Timer1Timer() {
     NivorDisply::DrawClock();
     NivorDisply::RepaintChanges();
     // The menus show the paper and whether the clock stands at zero.
-    static bool clockShownRunning = false;
-    if (MenusStale || clockShownRunning != (CLOCK != 0)) {
+    if (MenusStale || MenusShowClockRunning != (CLOCK != 0)) {
         MenusStale = false;
-        clockShownRunning = CLOCK != 0;
+        MenusShowClockRunning = CLOCK != 0;
         if (RefreshMenus)
             RefreshMenus();
     }
