@@ -7,6 +7,7 @@
 #include "workspace/Edit.h"
 #include "workspace/TapeEditor.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QScopeGuard>
@@ -169,11 +170,15 @@ void TfmMain::miFileSaveAsClick(TfmEdit *W) {
             return;
         W = fmEditFront;
     }
-    const QString folder = W->Hint().startsWith(QLatin1Char('@'))
-                               ? NIVOR_TAPES_DIR + QLatin1Char('/')
-                               : QFileInfo(W->Hint()).absolutePath() + QLatin1Char('/');
+    QString folder = W->Hint().startsWith(QLatin1Char('@')) ? NIVOR_TAPES_DIR
+                                                            : QFileInfo(W->Hint()).absolutePath();
+    // An installed program's folders are read-only to its users: a new tape, or one opened
+    // from there, is offered the user's home folder instead.
+    if (!NivorSeams::FileWritable(folder))
+        folder = QDir::homePath();
     const QString path = WithTapeSuffix(NivorSeams::GetSaveFileName(
-        this, QStringLiteral("Save As"), folder + W->Caption() + QStringLiteral(".txt"),
+        this, QStringLiteral("Save As"),
+        folder + QLatin1Char('/') + W->Caption() + QStringLiteral(".txt"),
         QStringLiteral("Text File (*.txt)")));
     if (!path.isEmpty() && WriteFileOrReport(W, path)) {
         W->SetCaption(NameLessFour(path));

@@ -1,9 +1,11 @@
 // Tape windows: making, opening, saving, closing, inserting, searching, the file format.
 #include "WorkspaceFixture.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QToolButton>
 
 TEST_F(Workspace, UntitledNumbering) {
@@ -57,6 +59,26 @@ TEST_F(Workspace, CaptionsAndHintsFromFileNames) {
     EXPECT_EQ(proposals.last(), folder.filePath("saveme.txt"));
     EXPECT_EQ(window->Caption(), "data.");
     EXPECT_EQ(window->Hint(), saved);
+}
+
+// Save As proposes the tape's own folder (the tapes folder for a new tape), or the home
+// folder when the user may not write there, as in an installed program.
+TEST_F(Workspace, SaveAsProposesAFolderTheUserMayWriteTo) {
+    const QString savedTapes = Main::NIVOR_TAPES_DIR;
+    const auto restore = qScopeGuard([&] { Main::NIVOR_TAPES_DIR = savedTapes; });
+    Main::NIVOR_TAPES_DIR = folder.path();
+    TfmEdit *shipped = Open(WriteFile("shipped.txt", "T\n"));
+    for (const bool tapesReadOnly : {false, true}) {
+        readOnly.clear();
+        if (tapesReadOnly)
+            readOnly << folder.path();
+        const QString where = tapesReadOnly ? QDir::homePath() : folder.path();
+        TfmEdit *untitled = fmMain->miFileNewClick();
+        fmMain->miFileSaveAsClick(untitled);
+        EXPECT_EQ(proposals.last(), where + "/" + untitled->Caption() + ".txt");
+        fmMain->miFileSaveAsClick(shipped);
+        EXPECT_EQ(proposals.last(), where + "/shipped.txt");
+    }
 }
 
 TEST_F(Workspace, OpeningAnOpenFileRaisesItsWindow) {
