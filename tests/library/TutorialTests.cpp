@@ -1,0 +1,190 @@
+// Runs the tutorial guide's lesson tapes headless, the way the guide tells the reader to
+// run them (dialling, stepping with Single E.P., starting a post-mortem routine after the
+// program), and checks that the teleprinter prints exactly what the guide shows.
+#include "cli/NivorRun.h"
+#include "simulator/NivorSim.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string TAPES = NIVOR_TAPES;
+
+std::string ReadTape(const std::string &path) {
+    std::string text, error;
+    EXPECT_TRUE(NivorRun::ReadTapeFile(path, text, error)) << error;
+    return text;
+}
+
+NivorRun::RunEnd RunTape(const std::string &tape, NivorRun::RunOptions options = {}) {
+    std::ostringstream messages, trace;
+    return NivorRun::RunTape(tape, options, messages, trace).end;
+}
+
+// A library routine the reader inserts with the Library menu right after the line that
+// sets where it loads.
+struct Inserted {
+    const char *loadLine; // such as "T200K"
+    const char *code;
+};
+
+// A post-mortem routine the reader opens from the Library menu after the program has
+// stopped, with the first and last address of its range edited, then starts.
+struct PostMortem {
+    const char *code = ""; // "" for none
+    int first = 0;
+    int last = 0;
+};
+
+struct LessonCase {
+    const char *name;
+    const char *file;  // in "Nivor Tapes/Tutorial"
+    std::string paper; // the teleprinter's paper at the end, with a final line end
+    std::vector<Inserted> inserted = {};
+    const char *dial = "";      // digits dialled, one at each stop
+    int singleSteps = 0;        // Single E.P. presses after the program's first stop
+    PostMortem postMortem = {}; // started after the program
+};
+
+void PrintTo(const LessonCase &c, std::ostream *os) {
+    *os << c.file;
+}
+
+std::string Lines(const std::vector<std::string> &lines) {
+    std::string text;
+    for (const std::string &line : lines)
+        text += line + "\n";
+    return text;
+}
+
+std::string PowersOfTwo() {
+    std::vector<std::string> lines;
+    for (int n = 1; n <= 32768; n *= 2)
+        lines.push_back(std::to_string(n));
+    return Lines(lines) + "\n";
+}
+
+std::string Bars(const std::string &digits) {
+    std::vector<std::string> lines;
+    for (char d : digits)
+        lines.push_back(std::string(1, d) + (d == '0' ? "" : " " + std::string(d - '0', '=')));
+    return Lines(lines) + "\n";
+}
+
+std::string Counts(const std::string &dialled) {
+    std::vector<std::string> lines;
+    for (char d : dialled)
+        lines.push_back(std::string("0123456789").substr(0, d == '0' ? 10 : d - '0'));
+    return Lines(lines) + "\n";
+}
+
+std::string TimesTable() {
+    std::vector<std::string> lines;
+    for (int r = 1; r <= 9; ++r) {
+        std::string line;
+        for (int c = 1; c <= 9; ++c)
+            line +=
+                (c == 1 ? "" : " ") + std::string(r * c < 10 ? " " : "") + std::to_string(r * c);
+        lines.push_back(line);
+    }
+    return Lines(lines) + "\n";
+}
+
+std::string SquaresInTheStore() {
+    std::vector<std::string> lines;
+    for (int n = 1; n <= 10; ++n)
+        lines.push_back(std::to_string(99 + n) + " " + std::to_string(n * n));
+    return Lines(lines) + "\n";
+}
+
+// Sets a post-mortem routine's range where its tape says, as the reader edits it.
+std::string WithRange(std::string routine, int first, int last) {
+    const std::string range = "P64F      [H: the first address]\nP99F";
+    const std::size_t at = routine.find(range);
+    EXPECT_NE(at, std::string::npos) << "the range is set where the routine's comment says";
+    if (at != std::string::npos)
+        routine.replace(at, range.size(),
+                        "P" + std::to_string(first) + "F      [H: the first address]\nP" +
+                            std::to_string(last) + "F");
+    return routine;
+}
+
+class Lesson : public testing::TestWithParam<LessonCase> {};
+
+TEST_P(Lesson, PrintsWhatTheGuideShows) {
+    const LessonCase &c = GetParam();
+    const std::string tape = ReadTape(TAPES + "/Tutorial/" + c.file);
+    ASSERT_EQ(tape.substr(0, 1), "[") << "it opens with a comment";
+    EXPECT_NE(tape.substr(0, tape.find(']')).find("initial orders 2"), std::string::npos)
+        << "the comment names the initial orders it needs";
+    for (const Inserted &routine : c.inserted) {
+        const std::string text = ReadTape(TAPES + "/Subroutine Library/" + routine.code + ".txt");
+        EXPECT_NE(tape.find(std::string(routine.loadLine) + "\n" + text), std::string::npos)
+            << routine.code << " follows " << routine.loadLine << " as the Insert command puts it";
+    }
+
+    NivorRun::RunOptions options;
+    options.dial = c.dial;
+    ASSERT_EQ(RunTape(tape, options), NivorRun::StoppedOnStopOrder);
+    for (int step = 1; step <= c.singleSteps; ++step) {
+        ASSERT_FALSE(NivorSim::RUNNING);
+        NivorSim::ExecuteOrder(); // Single E.P.
+        ASSERT_EQ(NivorSim::HALTED, step == c.singleSteps) << "after step " << step;
+    }
+    if (c.singleSteps > 0) {
+        EXPECT_EQ(NivorSim::STOP_REASON, NivorSim::StopReason::StopOrder);
+    }
+
+    if (*c.postMortem.code) {
+        const std::string routine =
+            ReadTape(TAPES + "/Postmortem Routines/" + c.postMortem.code + ".txt");
+        options = {};
+        options.keepStore = true; // Start keeps the store the program left
+        ASSERT_EQ(RunTape(WithRange(routine, c.postMortem.first, c.postMortem.last), options),
+                  NivorRun::StoppedOnStopOrder);
+    }
+    EXPECT_EQ(NivorRun::PaperText(), c.paper);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tutorial, Lesson,
+    testing::Values(
+        LessonCase{"Characters", "Lesson 1 Characters.txt", Lines({"NIVOR", "2 + 2 = 4", ""})},
+        LessonCase{"Loop", "Lesson 2 Loop.txt", Lines({"1 2 3 4 5 6 7 8 9", ""})},
+        LessonCase{"Decimal", "Lesson 3 Powers.txt", PowersOfTwo(), {{"T200K", "PI"}}},
+        LessonCase{"ReadingData", "Lesson 4 Bars.txt", Bars("31415926")},
+        LessonCase{"DialThreeThenTen", "Lesson 5 Dial.txt", Counts("30"), {}, "30"},
+        LessonCase{"SingleSteps", "Lesson 6 Steps.txt", Lines({"OK"}), {}, "", 10},
+        LessonCase{"PostMortemOfTheTable",
+                   "Lesson 7 Squares.txt",
+                   SquaresInTheStore(),
+                   {},
+                   "",
+                   0,
+                   {"PMI", 100, 109}},
+        LessonCase{"PostMortemOfThePlantedOrder",
+                   "Lesson 7 Squares.txt",
+                   Lines({"66 U 79 F", "67 T 110 F", "68 A 80 F", ""}),
+                   {},
+                   "",
+                   0,
+                   {"PMO", 66, 68}},
+        LessonCase{
+            "SomethingToPrint", "Lesson 8 Times Table.txt", TimesTable(), {{"T200K", "PI"}}}),
+    [](const testing::TestParamInfo<LessonCase> &info) { return std::string(info.param.name); });
+
+// The sums that lesson 6 has the reader find on the tube with the pointer.
+TEST(Tutorial, SingleStepsLeaveTheSumsWhereTheGuideSays) {
+    ASSERT_EQ(RunTape(ReadTape(TAPES + "/Tutorial/Lesson 6 Steps.txt")),
+              NivorRun::StoppedOnStopOrder);
+    for (int step = 0; step < 10; ++step)
+        NivorSim::ExecuteOrder();
+    EXPECT_EQ(NivorSim::STORE[80], 5 + 7);
+    EXPECT_EQ(NivorSim::STORE[82], 0x8000 + 0x4000) << "1/2 + 1/4 is 3/4 of 2^16";
+}
+
+} // namespace
