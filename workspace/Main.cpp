@@ -296,10 +296,15 @@ void TfmMain::ReadPrefs() {
     const int left = ini.ReadInteger(toolbar, QStringLiteral("Left"), 0);
     const int width =
         ini.ReadInteger(toolbar, QStringLiteral("Width"), qMin(screenArea.width() - 100, 1300));
-    if (OnSomeScreen(QRect(left, top, width, height())))
+    const bool placed = !ini.ReadString(toolbar, QStringLiteral("Top"), QString()).isEmpty();
+    if (placed && OnSomeScreen(QRect(left, top, width, height()))) {
         PlaceWindow(this, left, top, width, height());
-    else
-        PlaceWindow(this, 0, 0, width, height());
+    } else {
+        // The first start, or a place on a screen that has gone: the window's frame, title
+        // bar and all, at the corner of the screen (a stored place is the window's inside).
+        resize(width, height());
+        move(screen()->availableGeometry().topLeft());
+    }
 
     const QString console = QStringLiteral("NivorFormPlacement");
     const int defaultTop = (screenArea.height() - 386) / 2;

@@ -5,7 +5,7 @@
 # Usage: WindowPlacesUnderWindowManager.sh PROGRAM
 set -u
 program=$1
-for tool in Xvfb openbox xdotool; do
+for tool in Xvfb openbox xdotool xwininfo; do
     command -v "$tool" > /dev/null || { echo "no $tool: skipped"; exit 77; }
 done
 work=$(mktemp -d)
@@ -25,6 +25,27 @@ xdotool getdisplaygeometry > /dev/null 2>&1 || { echo "no X server: skipped"; ex
 openbox > /dev/null 2>&1 &
 wm=$!
 sleep 1
+
+# A first start puts the main window in the screen's corner with its title bar in view:
+# its inside starts below the top of the screen.
+HOME=$work QT_QPA_PLATFORM=xcb "$program" > /dev/null 2>&1 &
+nivor=$!
+main=""
+for _ in $(seq 100); do
+    main=$(xdotool search --name '^The Nivor Simulator$' 2> /dev/null | head -1)
+    [ -n "$main" ] && break
+    sleep 0.1
+done
+[ -n "$main" ] || { echo "first start: no main window"; exit 1; }
+sleep 1
+inside_top=$(xwininfo -id "$main" | sed -n 's/^ *Absolute upper-left Y: *//p')
+xdotool windowactivate --sync "$main" key alt+F4
+wait "$nivor"
+nivor=""
+if [ "$inside_top" -le 0 ]; then
+    echo "first start: the main window's title bar is above the screen (inside at y=$inside_top)"
+    exit 1
+fi
 
 mkdir -p "$work/.local"
 printf 'P\n' > "$work/tape.txt"
