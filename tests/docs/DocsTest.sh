@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# nivor-docs prints a guide with a title page, contents whose page numbers are right, the
+# shipped tape's text and a forced page break; a tape that is not there stops it.
+set -euo pipefail
+docs=$1
+tapes=$2
+here=$(dirname "$0")
+command -v pdftotext >/dev/null || { echo "pdftotext is missing: skipped"; exit 77; }
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+export QT_QPA_PLATFORM=offscreen
+fail() { echo "FAILED: $*" >&2; exit 1; }
+
+"$docs" "$here/fixture/guide.md" "$tapes" "$out/guide.pdf"
+pages=$(pdfinfo "$out/guide.pdf" | awk '/^Pages:/ {print $2}')
+[ "$pages" = 4 ] || fail "4 pages expected (title, contents, two chapters), got $pages"
+page() { pdftotext -layout -f "$1" -l "$1" "$out/guide.pdf" -; }
+page 1 | grep -q "A Guide For The Test" || fail "the title page has no title"
+page 2 | grep -Eq "^ *First chapter +3$" || fail "contents: First chapter on page 3"
+page 2 | grep -Eq "^ *A section +3$" || fail "contents: A section on page 3"
+page 2 | grep -Eq "^ *Second chapter +4$" || fail "contents: Second chapter on page 4"
+page 3 | grep -q "Tape: Samples/Hello.txt" || fail "the tape's caption"
+# (pdftotext reads runs of blanks as one)
+first=$(head -n 1 "$tapes/Samples/Hello.txt" | tr -d '\r' | tr -s ' ')
+page 3 | tr -s ' ' | grep -qF "$first" || fail "the tape's first line: $first"
+page 3 | grep -q "A panel" || fail "the picture's caption"
+page 4 | grep -q "Second chapter" || fail "the page break"
+page 4 | grep -Eq "^ +4$" || fail "the page number at the foot"
+
+if "$docs" "$here/fixture/missing-tape.md" "$tapes" "$out/broken.pdf" 2>"$out/err"; then
+  fail "a missing tape was printed without complaint"
+fi
+grep -q "missing-tape.md:3: no tape \"Samples/No Such Tape.txt\"" "$out/err" ||
+  fail "the complaint names the line: $(cat "$out/err")"
+[ ! -e "$out/broken.pdf" ] || fail "a broken document left a PDF behind"
+echo "nivor-docs: all checks passed"

@@ -1,0 +1,341 @@
+// The help documents, printed from their Markdown sources as part of the build:
+//   nivor-docs SOURCE.md TAPES-FOLDER OUT.pdf
+// Besides Markdown the source may hold two lines of our own:
+//   @tape Samples/Hello.txt   the text of a shipped tape, as a block of typewriter text
+//   @pagebreak                the next block starts a new page
+// The first "# " heading is the title page; "##" and "###" headings make the contents.
+#include <QAbstractTextDocumentLayout>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// Paragraphs the Markdown reader passes through untouched, read back after it.
+const QString PageBreakMark = QStringLiteral("@@nivor-page-break@@");
+const QString CaptionMark = QStringLiteral("@@nivor-caption@@ ");
+const QString ContentsMark = QStringLiteral("@@nivor-contents@@");
+
+constexpr int Resolution = 300; // dots per inch of the PDF's layout
+constexpr double MarginMm = 20;
+const char *const BodyFamily = "DejaVu Serif";
+const char *const HeadingFamily = "DejaVu Sans";
+const char *const TypewriterFamily = "DejaVu Sans Mono";
+
+// Lengths in the layout are in the PDF's dots; the styles below are written in points.
+constexpr double Pt(double points) {
+    return points * Resolution / 72.0;
+}
+
+struct Failure {
+    QString message;
+};
+
+QString ReadText(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Failure{QStringLiteral("cannot read %1: %2").arg(path, file.errorString())};
+    return QString::fromUtf8(file.readAll());
+}
+
+// A tape as a fenced block; the fence is longer than any run of tildes in the tape.
+QString TapeBlock(const QString &tapes, const QString &name) {
+    QString text = ReadText(tapes + QLatin1Char('/') + name);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    while (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    QString fence = QStringLiteral("~~~");
+    while (text.contains(fence))
+        fence += QLatin1Char('~');
+    return fence + QLatin1Char('\n') + text + QLatin1Char('\n') + fence;
+}
+
+struct Source {
+    QString title;
+    QString markdown;
+};
+
+// Expands the directives and sets the title apart; a tape or picture that is not there
+// stops the build with the line that names it.
+Source Expand(const QString &path, const QString &tapes) {
+    const QString folder = QFileInfo(path).absolutePath();
+    const QStringList lines = ReadText(path).split(QLatin1Char('\n'));
+    static const QRegularExpression picture(QStringLiteral(R"(^!\[(.*)\]\((.+)\)\s*$)"));
+    Source source;
+    QStringList out;
+    bool inFence = false;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i];
+        const auto where = [&] { return QStringLiteral("%1:%2: ").arg(path).arg(i + 1); };
+        if (line.startsWith(QStringLiteral("```")) || line.startsWith(QStringLiteral("~~~")))
+            inFence = !inFence;
+        if (inFence) {
+            out << line;
+        } else if (source.title.isEmpty() && line.startsWith(QStringLiteral("# "))) {
+            source.title = line.mid(2).trimmed();
+            out << PageBreakMark << QString() << ContentsMark << QString() << PageBreakMark;
+        } else if (line.startsWith(QStringLiteral("@tape "))) {
+            const QString name = line.mid(6).trimmed();
+            if (!QFileInfo(tapes + QLatin1Char('/') + name).isFile())
+                throw Failure{where() + QStringLiteral("no tape \"%1\" in %2").arg(name, tapes)};
+            out << QString() << QStringLiteral("*Tape: %1*").arg(name) << QString()
+                << TapeBlock(tapes, name) << QString();
+        } else if (line.trimmed() == QStringLiteral("@pagebreak")) {
+            out << QString() << PageBreakMark << QString();
+        } else if (const auto match = picture.match(line); match.hasMatch()) {
+            if (!QFileInfo(folder + QLatin1Char('/') + match.captured(2)).isFile())
+                throw Failure{where() + QStringLiteral("no picture %1").arg(match.captured(2))};
+            out << line << QString();
+            if (!match.captured(1).isEmpty())
+                out << CaptionMark + match.captured(1);
+        } else {
+            out << line;
+        }
+    }
+    if (source.title.isEmpty())
+        throw Failure{path + QStringLiteral(": the document has no \"# \" title")};
+    source.markdown = out.join(QLatin1Char('\n'));
+    return source;
+}
+
+QTextCharFormat Font(const char *family, double points, bool bold = false) {
+    QTextCharFormat format;
+    format.setFontFamilies({QString::fromLatin1(family)});
+    format.setFontPointSize(points);
+    format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    return format;
+}
+
+// Removes a marker paragraph's text, leaving the cursor in the emptied block.
+void Unmark(QTextCursor &cursor, const QTextBlock &block, int length) {
+    cursor.setPosition(block.position());
+    cursor.setPosition(block.position() + length, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
+
+struct Heading {
+    int level;
+    QString text;
+    QTextBlock block;
+};
+
+// Fonts, spacing, pictures and captions, page breaks; returns the headings for the
+// contents and the block where the contents go.
+std::vector<Heading> Style(QTextDocument &doc, const QString &folder, double pageWidthPx,
+                           QTextBlock &contents) {
+    std::vector<Heading> headings;
+    QTextCursor cursor(&doc);
+    bool breakNext = false;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat format = block.blockFormat();
+        const QString text = block.text();
+        cursor.setPosition(block.position());
+        cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+        if (text == PageBreakMark) {
+            Unmark(cursor, block, text.length());
+            breakNext = true;
+            continue;
+        }
+        if (breakNext) {
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            breakNext = false;
+        }
+        const int level = format.headingLevel();
+        if (text == ContentsMark) {
+            Unmark(cursor, block, text.length());
+            contents = block;
+        } else if (text.startsWith(CaptionMark)) {
+            Unmark(cursor, block, CaptionMark.length());
+            cursor.setPosition(block.position());
+            cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+            QTextCharFormat caption = Font(BodyFamily, 9.5);
+            caption.setFontItalic(true);
+            cursor.setCharFormat(caption);
+            format.setAlignment(Qt::AlignHCenter);
+            format.setBottomMargin(Pt(10));
+        } else if (level > 0) {
+            static const double points[] = {0, 20, 16, 13, 11.5, 11, 11};
+            cursor.setCharFormat(Font(HeadingFamily, points[qMin(level, 6)], true));
+            format.setTopMargin(Pt(level <= 2 ? 18 : 12));
+            format.setBottomMargin(Pt(6));
+            if (level == 2 || level == 3)
+                headings.push_back({level, text, block});
+        } else if (format.hasProperty(QTextFormat::BlockCodeFence) || format.nonBreakableLines()) {
+            cursor.setCharFormat(Font(TypewriterFamily, 8.5));
+            format.setBackground(QColor(0xf2, 0xf0, 0xea));
+            format.setLeftMargin(Pt(6));
+            format.setNonBreakableLines(true);
+        }
+        // Pictures: scaled to fit the page, centred on their own line.
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.charFormat().isImageFormat())
+                continue;
+            QTextImageFormat image = fragment.charFormat().toImageFormat();
+            const QImage picture(folder + QLatin1Char('/') + image.name());
+            if (picture.isNull())
+                throw Failure{QStringLiteral("cannot read picture %1").arg(image.name())};
+            doc.addResource(QTextDocument::ImageResource, QUrl(image.name()), picture);
+            const double width = qMin<double>(picture.width(), pageWidthPx);
+            image.setWidth(width);
+            image.setHeight(width * picture.height() / picture.width());
+            QTextCursor pictureCursor(&doc);
+            pictureCursor.setPosition(fragment.position());
+            pictureCursor.setPosition(fragment.position() + fragment.length(),
+                                      QTextCursor::KeepAnchor);
+            pictureCursor.setCharFormat(image);
+            format.setAlignment(Qt::AlignHCenter);
+            format.setTopMargin(Pt(6));
+        }
+        cursor.setPosition(block.position());
+        cursor.setBlockFormat(format);
+    }
+    // Tables: ruled, with room in their cells.
+    for (QTextFrame *frame : doc.rootFrame()->childFrames()) {
+        if (auto *table = qobject_cast<QTextTable *>(frame)) {
+            QTextTableFormat format = table->format();
+            format.setBorder(Pt(0.5));
+            format.setBorderBrush(QColor(0x88, 0x88, 0x88));
+            format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+            format.setBorderCollapse(true);
+            format.setCellPadding(Pt(2));
+            format.setCellSpacing(0);
+            format.setHeaderRowCount(1);
+            format.setBottomMargin(Pt(8));
+            table->setFormat(format);
+        }
+    }
+    return headings;
+}
+
+int PageOf(QTextDocument &doc, const QTextBlock &block) {
+    const double top = doc.documentLayout()->blockBoundingRect(block).top();
+    return int(top / doc.pageSize().height()) + 1;
+}
+
+// The contents: one line per heading, its page number at a right tab stop. The numbers
+// are filled in after a first layout; a line's length hardly changes with them.
+void WriteContents(QTextDocument &doc, QTextBlock where, const std::vector<Heading> &headings,
+                   double width) {
+    if (!where.isValid())
+        return;
+    QTextCursor cursor(where);
+    cursor.setCharFormat(Font(HeadingFamily, 16, true));
+    cursor.insertText(QStringLiteral("Contents"));
+    std::vector<QTextBlock> lines;
+    for (const Heading &heading : headings) {
+        QTextBlockFormat format;
+        format.setLeftMargin(heading.level == 2 ? 0 : Pt(18));
+        format.setTopMargin(heading.level == 2 ? Pt(5) : 0);
+        // Tab stops are in pixels of a 96-dot-per-inch screen, which the layout scales.
+        format.setTabPositions({QTextOption::Tab((width - format.leftMargin()) * 96.0 / Resolution,
+                                                 QTextOption::RightTab)});
+        format.setHeadingLevel(0);
+        cursor.insertBlock(format,
+                           Font(BodyFamily, heading.level == 2 ? 11 : 10, heading.level == 2));
+        cursor.insertText(heading.text + QStringLiteral("\t000"));
+        lines.push_back(cursor.block());
+    }
+    for (std::size_t i = 0; i < headings.size(); ++i) {
+        const QTextBlock line = lines[i];
+        QTextCursor number(line);
+        number.setPosition(line.position() + line.length() - 4);
+        number.setPosition(line.position() + line.length() - 1, QTextCursor::KeepAnchor);
+        number.insertText(QString::number(PageOf(doc, headings[i].block)));
+    }
+}
+
+void Print(QTextDocument &doc, QPdfWriter &pdf, const QString &title, const QRectF &body) {
+    QPainter painter(&pdf);
+    const int pages = doc.pageCount();
+    const QFont small(QString::fromLatin1(HeadingFamily), 8);
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            pdf.newPage();
+        painter.save();
+        painter.translate(body.left(), body.top() - page * doc.pageSize().height());
+        // A picture that starts a page is drawn from its layout's edge: the clip stops
+        // the smoothing of its first row showing at the foot of the page before.
+        const QRectF view(0, page * doc.pageSize().height(), body.width(), body.height() - 2);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = view;
+        painter.setClipRect(view);
+        doc.documentLayout()->draw(&painter, context);
+        painter.restore();
+        painter.setFont(small);
+        painter.setPen(QColor(0x66, 0x66, 0x66));
+        const double line = Resolution * 0.25;
+        if (page == 0) {
+            QFont big(QString::fromLatin1(HeadingFamily), 28, QFont::Bold);
+            painter.setFont(big);
+            painter.setPen(Qt::black);
+            painter.drawText(QRectF(body.left(), body.top() + body.height() * 0.3, body.width(),
+                                    body.height() * 0.2),
+                             Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, title);
+            continue;
+        }
+        painter.drawText(QRectF(body.left(), body.top() - 2 * line, body.width(), line),
+                         Qt::AlignRight | Qt::AlignBottom, title);
+        painter.drawText(QRectF(body.left(), body.bottom() + line, body.width(), line),
+                         Qt::AlignHCenter | Qt::AlignTop, QString::number(page + 1));
+    }
+}
+
+void Build(const QString &sourcePath, const QString &tapes, const QString &outPath) {
+    const Source source = Expand(sourcePath, tapes);
+    QPdfWriter pdf(outPath);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    pdf.setResolution(Resolution);
+    pdf.setTitle(source.title);
+    pdf.setCreator(QStringLiteral("nivor-docs"));
+    const double dotsPerMm = Resolution / 25.4;
+    const QSizeF paper = QPageSize(QPageSize::A4).sizePoints() * (Resolution / 72.0);
+    const QRectF body(MarginMm * dotsPerMm, MarginMm * dotsPerMm,
+                      paper.width() - 2 * MarginMm * dotsPerMm,
+                      paper.height() - 2 * MarginMm * dotsPerMm);
+
+    QTextDocument doc;
+    doc.documentLayout()->setPaintDevice(&pdf);
+    doc.setDefaultFont(QFont(QString::fromLatin1(BodyFamily), 10));
+    doc.setDocumentMargin(0);
+    doc.setPageSize(body.size());
+    doc.setMarkdown(source.markdown);
+    QTextBlock contents;
+    // Picture widths are in pixels of a 96-dot-per-inch screen, which the layout scales.
+    const double pageWidthPx = body.width() * 96.0 / Resolution;
+    const std::vector<Heading> headings =
+        Style(doc, QFileInfo(sourcePath).absolutePath(), pageWidthPx, contents);
+    WriteContents(doc, contents, headings, body.width());
+    Print(doc, pdf, source.title, body);
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QGuiApplication application(argc, argv);
+    const QStringList args = application.arguments();
+    if (args.size() != 4) {
+        std::fprintf(stderr, "usage: nivor-docs SOURCE.md TAPES-FOLDER OUT.pdf\n");
+        return 64;
+    }
+    try {
+        Build(args[1], args[2], args[3]);
+    } catch (const Failure &failure) {
+        std::fprintf(stderr, "nivor-docs: %s\n", qPrintable(failure.message));
+        QFile::remove(args[3]);
+        return 1;
+    }
+    return 0;
+}
