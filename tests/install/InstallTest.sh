@@ -1,0 +1,73 @@
+#!/bin/bash
+# An install into an empty prefix lays out the program folder as the program expects it
+# (the executable with "Resources" and "Nivor Tapes" beside it), puts nivor and nivor-run
+# on the path with a desktop entry and an icon, and the installed programs run from there.
+# Usage: InstallTest.sh BUILD-DIR
+set -u
+build=$1
+prefix=$(mktemp -d)
+cleanup() {
+    [ -n "${nivor:-}" ] && kill "$nivor" 2> /dev/null
+    [ -n "${wm:-}" ] && kill "$wm" 2> /dev/null
+    [ -n "${xvfb:-}" ] && kill "$xvfb" 2> /dev/null
+    rm -rf "$prefix"
+}
+trap cleanup EXIT
+fail() { echo "$*"; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" > /dev/null || fail "cmake --install failed"
+
+folder="$prefix/lib/nivor"
+for file in nivor Resources/NivorDoc.pdf Resources/NivorTG.pdf Resources/Sounds \
+    "Nivor Tapes/Samples/Hello.txt" "Nivor Tapes/Subroutine Library" \
+    "Nivor Tapes/Postmortem Routines" "Nivor Tapes/Tutorial"; do
+    [ -e "$folder/$file" ] || fail "missing from the program folder: $file"
+done
+[ "$(readlink -f "$prefix/bin/nivor")" = "$(readlink -f "$folder/nivor")" ] ||
+    fail "bin/nivor does not lead to the program in its folder"
+[ -x "$prefix/bin/nivor-run" ] || fail "no bin/nivor-run"
+entry="$prefix/share/applications/nivor.desktop"
+grep -qx 'Exec=nivor' "$entry" && grep -qx 'Icon=nivor' "$entry" ||
+    fail "the desktop entry does not start nivor with its icon"
+[ -s "$prefix/share/icons/hicolor/64x64/apps/nivor.png" ] || fail "no icon"
+if command -v desktop-file-validate > /dev/null; then
+    desktop-file-validate "$entry" || fail "the desktop entry is not valid"
+fi
+
+# The installed nivor-run runs an installed sample.
+printed=$("$prefix/bin/nivor-run" "$folder/Nivor Tapes/Samples/Hello.txt" 2> /dev/null)
+[ "$printed" = "HELLO WORLD" ] ||
+    fail "nivor-run printed '$printed'"
+
+# The installed program, started through bin/nivor under a window manager, opens its
+# main window and console and closes cleanly, keeping its preferences in the user's home.
+for tool in Xvfb openbox xdotool; do
+    command -v "$tool" > /dev/null || { echo "no $tool: the window start is not checked"; exit 0; }
+done
+home="$prefix/home"
+mkdir -p "$home"
+display=:$((190 + RANDOM % 100))
+Xvfb "$display" -screen 0 1280x800x24 > /dev/null 2>&1 &
+xvfb=$!
+export DISPLAY=$display
+for _ in $(seq 50); do xdotool getdisplaygeometry > /dev/null 2>&1 && break; sleep 0.1; done
+xdotool getdisplaygeometry > /dev/null 2>&1 || { echo "no X server: the window start is not checked"; exit 0; }
+openbox > /dev/null 2>&1 &
+wm=$!
+sleep 1
+HOME=$home QT_QPA_PLATFORM=xcb "$prefix/bin/nivor" > /dev/null 2>&1 &
+nivor=$!
+main=""
+for _ in $(seq 150); do
+    main=$(xdotool search --name '^The Nivor Simulator$' 2> /dev/null | head -1)
+    console=$(xdotool search --name '^Nivor$' 2> /dev/null | head -1)
+    [ -n "$main" ] && [ -n "$console" ] && break
+    sleep 0.1
+done
+[ -n "$main" ] && [ -n "$console" ] || fail "the installed program showed no main window and console"
+sleep 1
+xdotool windowactivate --sync "$main" key alt+F4
+wait "$nivor" || fail "the installed program ended badly"
+nivor=""
+[ -s "$home/.local/NivorLX_Prefs.ini" ] || fail "no preferences kept in the user's home"
+echo "installed and started"
