@@ -5,11 +5,10 @@
 # Usage: InstallTest.sh BUILD-DIR
 set -u
 build=$1
+. "$(dirname "$0")/../XSession.sh"
 prefix=$(mktemp -d)
 cleanup() {
-    [ -n "${nivor:-}" ] && kill "$nivor" 2> /dev/null
-    [ -n "${wm:-}" ] && kill "$wm" 2> /dev/null
-    [ -n "${xvfb:-}" ] && kill "$xvfb" 2> /dev/null
+    x_session_stop
     rm -rf "$prefix"
 }
 trap cleanup EXIT
@@ -41,30 +40,13 @@ printed=$("$prefix/bin/nivor-run" "$folder/Nivor Tapes/Samples/Hello.txt" 2> /de
 
 # The installed program, started through bin/nivor under a window manager, opens its
 # main window and console and closes cleanly, keeping its preferences in the user's home.
-for tool in Xvfb openbox xdotool; do
-    command -v "$tool" > /dev/null || { echo "no $tool: the window start is not checked"; exit 0; }
-done
 home="$prefix/home"
 mkdir -p "$home"
-display=:$((190 + RANDOM % 100))
-Xvfb "$display" -screen 0 1280x800x24 > /dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getdisplaygeometry > /dev/null 2>&1 && break; sleep 0.1; done
-xdotool getdisplaygeometry > /dev/null 2>&1 || { echo "no X server: the window start is not checked"; exit 0; }
-openbox > /dev/null 2>&1 &
-wm=$!
-sleep 1
+x_session 1280x800 || { echo "the window start is not checked"; exit 0; }
 HOME=$home QT_QPA_PLATFORM=xcb "$prefix/bin/nivor" > /dev/null 2>&1 &
 nivor=$!
-main=""
-for _ in $(seq 150); do
-    main=$(xdotool search --name '^The Nivor Simulator$' 2> /dev/null | head -1)
-    console=$(xdotool search --name '^Nivor$' 2> /dev/null | head -1)
-    [ -n "$main" ] && [ -n "$console" ] && break
-    sleep 0.1
-done
-[ -n "$main" ] && [ -n "$console" ] || fail "the installed program showed no main window and console"
+main=$(find_window '^The Nivor Simulator$') && find_window '^Nivor$' > /dev/null ||
+    fail "the installed program showed no main window and console"
 sleep 1
 xdotool windowactivate --sync "$main" key alt+F4
 wait "$nivor" || fail "the installed program ended badly"
