@@ -438,8 +438,11 @@ void TfmMain::miHelpDocumentationClick() {
 
 void TfmMain::Help(const QString &name) {
     const QString path = RESOURCES + QLatin1Char('/') + name;
-    if (QFileInfo::exists(path))
-        NivorSeams::OpenDocument(path);
-    else
+    if (QFileInfo::exists(path)) {
+        // Without a viewer for PDF files the desktop opens nothing; say so.
+        if (!NivorSeams::OpenDocument(path))
+            NivorSeams::ShowErrorBox(this, QStringLiteral("Cannot open ") + name +
+                                               QStringLiteral(": no program to show it was found"));
+    } else
         NivorSeams::ShowErrorBox(this, QStringLiteral("Cannot find file ") + name);
 }

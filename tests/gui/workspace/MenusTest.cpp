@@ -375,3 +375,11 @@ TEST_F(Workspace, HelpOpensTheDocumentOrSaysItIsMissing) {
     EXPECT_EQ(documents, QStringList{documentation});
     EXPECT_EQ(errors, QStringList{"Cannot find file NivorTG.pdf"});
 }
+
+TEST_F(Workspace, HelpSaysSoWhenNothingCanShowTheDocument) {
+    Main::RESOURCES = folder.path();
+    WriteFile("NivorDoc.pdf", "%PDF");
+    NivorSeams::OpenDocument = [](const QString &) { return false; };
+    fmMain->miHelpDocumentation->trigger();
+    EXPECT_EQ(errors, QStringList{"Cannot open NivorDoc.pdf: no program to show it was found"});
+}
