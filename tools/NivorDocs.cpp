@@ -3,7 +3,8 @@
 // Besides Markdown the source may hold two lines of our own:
 //   @tape Samples/Hello.txt   the text of a shipped tape, as a block of typewriter text
 //   @pagebreak                the next block starts a new page
-// The first "# " heading is the title page; "##" and "###" headings make the contents.
+// The first "# " heading and the paragraph under it make the title page; "##" and "###"
+// headings make the contents.
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QFileInfo>
@@ -63,6 +64,7 @@ QString TapeBlock(const QString &tapes, const QString &name) {
 
 struct Source {
     QString title;
+    QString subtitle; // the paragraph under the title, as one line
     QString markdown;
 };
 
@@ -84,6 +86,14 @@ Source Expand(const QString &path, const QString &tapes) {
             out << line;
         } else if (source.title.isEmpty() && line.startsWith(QStringLiteral("# "))) {
             source.title = line.mid(2).trimmed();
+            while (i + 1 < lines.size() && lines[i + 1].trimmed().isEmpty())
+                ++i;
+            QStringList paragraph;
+            while (i + 1 < lines.size() && !lines[i + 1].trimmed().isEmpty() &&
+                   !lines[i + 1].startsWith(QLatin1Char('#')) &&
+                   !lines[i + 1].startsWith(QLatin1Char('@')))
+                paragraph << lines[++i].trimmed();
+            source.subtitle = paragraph.join(QLatin1Char(' '));
             out << PageBreakMark << QString() << ContentsMark << QString() << PageBreakMark;
         } else if (line.startsWith(QStringLiteral("@tape "))) {
             const QString name = line.mid(6).trimmed();
@@ -256,7 +266,7 @@ void WriteContents(QTextDocument &doc, QTextBlock where, const std::vector<Headi
     }
 }
 
-void Print(QTextDocument &doc, QPdfWriter &pdf, const QString &title, const QRectF &body) {
+void Print(QTextDocument &doc, QPdfWriter &pdf, const Source &source, const QRectF &body) {
     QPainter painter(&pdf);
     const int pages = doc.pageCount();
     const QFont small(QString::fromLatin1(HeadingFamily), 8);
@@ -282,11 +292,16 @@ void Print(QTextDocument &doc, QPdfWriter &pdf, const QString &title, const QRec
             painter.setPen(Qt::black);
             painter.drawText(QRectF(body.left(), body.top() + body.height() * 0.3, body.width(),
                                     body.height() * 0.2),
-                             Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, title);
+                             Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, source.title);
+            painter.setFont(QFont(QString::fromLatin1(BodyFamily), 12));
+            painter.drawText(QRectF(body.left() + body.width() * 0.1,
+                                    body.top() + body.height() * 0.45, body.width() * 0.8,
+                                    body.height() * 0.3),
+                             Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, source.subtitle);
             continue;
         }
         painter.drawText(QRectF(body.left(), body.top() - 2 * line, body.width(), line),
-                         Qt::AlignRight | Qt::AlignBottom, title);
+                         Qt::AlignRight | Qt::AlignBottom, source.title);
         painter.drawText(QRectF(body.left(), body.bottom() + line, body.width(), line),
                          Qt::AlignHCenter | Qt::AlignTop, QString::number(page + 1));
     }
@@ -318,7 +333,7 @@ void Build(const QString &sourcePath, const QString &tapes, const QString &outPa
     const std::vector<Heading> headings =
         Style(doc, QFileInfo(sourcePath).absolutePath(), pageWidthPx, contents);
     WriteContents(doc, contents, headings, body.width());
-    Print(doc, pdf, source.title, body);
+    Print(doc, pdf, source, body);
 }
 
 } // namespace

@@ -16,6 +16,8 @@ pages=$(pdfinfo "$out/guide.pdf" | awk '/^Pages:/ {print $2}')
 [ "$pages" = 4 ] || fail "4 pages expected (title, contents, two chapters), got $pages"
 page() { pdftotext -layout -f "$1" -l "$1" "$out/guide.pdf" -; }
 page 1 | grep -q "A Guide For The Test" || fail "the title page has no title"
+page 1 | grep -q "A few words under the title, on two lines." ||
+  fail "the paragraph under the title is not on the title page"
 page 2 | grep -Eq "^ *First chapter +3$" || fail "contents: First chapter on page 3"
 page 2 | grep -Eq "^ *A section +3$" || fail "contents: A section on page 3"
 page 2 | grep -Eq "^ *Second chapter +4$" || fail "contents: Second chapter on page 4"
