@@ -234,6 +234,10 @@ void TfmMain::FormShow() {
     NivorForm->FormShow(); // the first showing initialises the machine
 
     NivorForm1->memoNivorOutput->setFont(ConsoleOutputFont());
+    // The preferences may choose the third initial orders: the box then offers them, as
+    // Enable IO3 does, rather than showing nothing and starting with none.
+    if (NivorSettings::IOS == 3)
+        miServiceEnableIO3Click();
     cmboIOs->setCurrentIndex(NivorSettings::IOS - 1);
 
     // The library menus and tabs are built from this folder.

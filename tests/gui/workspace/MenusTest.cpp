@@ -318,6 +318,19 @@ TEST_F(Workspace, ToolbarPlacesAndHints) {
     EXPECT_EQ(fmMain->cmboIOs->width(), 125);
 }
 
+TEST_F(Workspace, StartUpWithTheThirdInitialOrdersOffersThemInTheBox) {
+    const QString home = qEnvironmentVariable("HOME");
+    QDir(home).mkpath(QStringLiteral(".local"));
+    QFile prefs(home + "/.local/NivorLX_Prefs.ini");
+    ASSERT_TRUE(prefs.open(QIODevice::WriteOnly));
+    prefs.write("[Other]\nInitialOrders=3\n");
+    prefs.close();
+    fmMain->show();
+    EXPECT_EQ(fmMain->cmboIOs->currentText(), "Initial Orders 3");
+    EXPECT_EQ(NivorSettings::IOS, 3);
+    NivorSettings::IOS = 2;
+}
+
 TEST_F(Workspace, StartUpInOrder) {
     const QString home = qEnvironmentVariable("HOME");
     QDir(home).mkpath(QStringLiteral(".local"));
