@@ -222,8 +222,16 @@ std::vector<Heading> Style(QTextDocument &doc, const QString &folder, double pag
             format.setCellPadding(Pt(2));
             format.setCellSpacing(0);
             format.setHeaderRowCount(1);
-            format.setBottomMargin(Pt(8));
             table->setFormat(format);
+            // The room after a table belongs to the next paragraph: a table's own bottom
+            // margin, reaching past the foot of a page, makes the layout repeat its header
+            // on the next page over the text there.
+            QTextCursor after(table->lastCursorPosition());
+            if (after.movePosition(QTextCursor::NextBlock)) {
+                QTextBlockFormat next = after.blockFormat();
+                next.setTopMargin(qMax(next.topMargin(), Pt(8)));
+                after.setBlockFormat(next);
+            }
         }
     }
     return headings;

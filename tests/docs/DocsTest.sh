@@ -29,6 +29,24 @@ page 3 | grep -q "A panel" || fail "the picture's caption"
 page 4 | grep -q "Second chapter" || fail "the page break"
 page 4 | grep -Eq "^ +4$" || fail "the page number at the foot"
 
+# A table that ends near the foot of a page: wherever the page breaks, the text after the
+# table follows its last row, and a header shown again on a new page has rows under it.
+for filler in $(seq 28 40); do
+  {
+    printf '# Tables\n\n## At the foot\n\n'
+    for i in $(seq "$filler"); do printf 'Filler line %d before the table.\n\n' "$i"; done
+    printf '| Head | Meaning |\n|---|---|\n| row1 | a |\n| row2 | b |\n| row3 | c |\n\n'
+    printf 'The words after the table.\n'
+  } > "$out/table.md"
+  "$docs" "$out/table.md" "$tapes" "$out/table.pdf"
+  # (without blank lines, page numbers and the page headers)
+  pdftotext -layout "$out/table.pdf" - | tr -d '\f' | grep -Ev '^ *([0-9]+|Tables)? *$' > "$out/table.txt"
+  grep -B1 "The words after the table" "$out/table.txt" | head -n 1 | grep -q "row3" ||
+    fail "with $filler filler lines the table's last row is not just before the text after it"
+  grep -A1 "Head" "$out/table.txt" | grep -v -- "--" | grep -vq "Head\|row" &&
+    fail "with $filler filler lines a table header stands without rows"
+done
+
 if "$docs" "$here/fixture/missing-tape.md" "$tapes" "$out/broken.pdf" 2>"$out/err"; then
   fail "a missing tape was printed without complaint"
 fi
