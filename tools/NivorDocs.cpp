@@ -214,6 +214,13 @@ std::vector<Heading> Style(QTextDocument &doc, const QString &folder, double pag
     // Tables: ruled, with room in their cells.
     for (QTextFrame *frame : doc.rootFrame()->childFrames()) {
         if (auto *table = qobject_cast<QTextTable *>(frame)) {
+            // After a block of typewriter text the Markdown reader starts the first cell
+            // with an empty line, which would push its heading below the others.
+            const QTextTableCell first = table->cellAt(0, 0);
+            QTextCursor start = first.firstCursorPosition();
+            if (start.block().text().isEmpty() &&
+                start.block() != first.lastCursorPosition().block())
+                start.deleteChar();
             QTextTableFormat format = table->format();
             format.setBorder(Pt(0.5));
             format.setBorderBrush(QColor(0x88, 0x88, 0x88));

@@ -26,6 +26,7 @@ page 3 | grep -q "Tape: Samples/Hello.txt" || fail "the tape's caption"
 first=$(head -n 1 "$tapes/Samples/Hello.txt" | tr -d '\r' | tr -s ' ')
 page 3 | tr -s ' ' | grep -qF "$first" || fail "the tape's first line: $first"
 page 3 | grep -q "A panel" || fail "the picture's caption"
+page 3 | grep -Eq "^ *Letter +Meaning *$" || fail "a table after typewriter text: its heading line"
 page 4 | grep -q "Second chapter" || fail "the page break"
 page 4 | grep -Eq "^ +4$" || fail "the page number at the foot"
 
