@@ -319,12 +319,7 @@ TEST_F(Workspace, ToolbarPlacesAndHints) {
 }
 
 TEST_F(Workspace, StartUpWithTheThirdInitialOrdersOffersThemInTheBox) {
-    const QString home = qEnvironmentVariable("HOME");
-    QDir(home).mkpath(QStringLiteral(".local"));
-    QFile prefs(home + "/.local/NivorLX_Prefs.ini");
-    ASSERT_TRUE(prefs.open(QIODevice::WriteOnly));
-    prefs.write("[Other]\nInitialOrders=3\n");
-    prefs.close();
+    ASSERT_NO_FATAL_FAILURE(WritePrefs("[Other]\nInitialOrders=3\n"));
     fmMain->show();
     EXPECT_EQ(fmMain->cmboIOs->currentText(), "Initial Orders 3");
     EXPECT_EQ(NivorSettings::IOS, 3);
@@ -332,12 +327,8 @@ TEST_F(Workspace, StartUpWithTheThirdInitialOrdersOffersThemInTheBox) {
 }
 
 TEST_F(Workspace, StartUpInOrder) {
-    const QString home = qEnvironmentVariable("HOME");
-    QDir(home).mkpath(QStringLiteral(".local"));
-    QFile prefs(home + "/.local/NivorLX_Prefs.ini");
-    ASSERT_TRUE(prefs.open(QIODevice::WriteOnly));
-    prefs.write("[Other]\nInitialOrders=1\n"); // the start reads the file's choice
-    prefs.close();
+    // the start reads the file's choice
+    ASSERT_NO_FATAL_FAILURE(WritePrefs("[Other]\nInitialOrders=1\n"));
     fmMain->show(); // the first showing runs the start-up
     ASSERT_EQ(commands.size(), 1);
     EXPECT_EQ(commands[0], (QStringList{"/bin/bash", "-c", "uname -a"}));

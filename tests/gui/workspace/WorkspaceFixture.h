@@ -13,6 +13,7 @@
 #include "workspace/TapeEditor.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -85,6 +86,15 @@ class Workspace : public ::testing::Test {
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         return path;
+    }
+
+    // The preferences file that the next start reads.
+    static void WritePrefs(const QByteArray &text) {
+        const QString home = qEnvironmentVariable("HOME");
+        QDir(home).mkpath(QStringLiteral(".local"));
+        QFile prefs(home + "/.local/NivorLX_Prefs.ini");
+        ASSERT_TRUE(prefs.open(QIODevice::WriteOnly));
+        prefs.write(text);
     }
 
     static QByteArray ReadFile(const QString &path) {
