@@ -1,5 +1,5 @@
 // Opening a ten-megabyte tape through File Open and closing its window again: the time
-// it takes and the most memory the program held meanwhile.
+// it takes and the most memory the program held meanwhile; and typing into it.
 #include "console/NivorMain1.h"
 #include "settings/NivorSeams.h"
 #include "workspace/Edit.h"
@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -56,6 +57,50 @@ void BM_OpenATenMegabyteTape(benchmark::State &state) {
     state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
 }
 BENCHMARK(BM_OpenATenMegabyteTape)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Typing into the open ten-megabyte tape, with the window's colouring: a character in the
+// middle of a line (the line is coloured again), and an opening bracket at the top, which
+// turns the whole rest of the tape into a comment, taken out again by Undo.
+void TypeIntoATenMegabyteTape(benchmark::State &state, bool bracketAtTheTop) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("long.txt"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(TenMegabyteTape()) < 0) {
+        state.SkipWithError("cannot write the tape");
+        return;
+    }
+    file.close();
+    NivorSeams::GetOpenFileName = [&path](QWidget *, const QString &, const QString &,
+                                          const QString &) { return path; };
+    TfmMain main;
+    main.miFileOpenClick();
+    TfmEdit *W = fmEditFront;
+    W->resize(500, 600);
+    W->show();
+    QApplication::processEvents();
+    QTextCursor cursor(W->EditMemo->document());
+    if (!bracketAtTheTop)
+        cursor.setPosition(W->EditMemo->document()->characterCount() / 2);
+    W->EditMemo->setTextCursor(cursor);
+    for (auto _ : state) {
+        W->EditMemo->insertPlainText(bracketAtTheTop ? QStringLiteral("[") : QStringLiteral("A"));
+        QApplication::processEvents(); // the window repaints
+        state.PauseTiming();
+        W->EditMemo->undo();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    W->EditMemo->SetModified(false);
+    W->close();
+}
+void BM_TypeInTheMiddleOfATenMegabyteTape(benchmark::State &state) {
+    TypeIntoATenMegabyteTape(state, false);
+}
+void BM_TypeABracketAtTheTopOfATenMegabyteTape(benchmark::State &state) {
+    TypeIntoATenMegabyteTape(state, true);
+}
+BENCHMARK(BM_TypeInTheMiddleOfATenMegabyteTape)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_TypeABracketAtTheTopOfATenMegabyteTape)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -75,6 +75,11 @@ void THoverShape::mouseMoveEvent(QMouseEvent *event) {
         OnMouseMove(event->position().toPoint().x(), event->position().toPoint().y());
 }
 
+void THoverShape::mouseDoubleClickEvent(QMouseEvent *event) {
+    if (OnDoubleClick)
+        OnDoubleClick(event->position().toPoint().x(), event->position().toPoint().y());
+}
+
 void THoverShape::enterEvent(QEnterEvent *) {
     if (OnMouseEnter)
         OnMouseEnter();

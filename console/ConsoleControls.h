@@ -54,11 +54,12 @@ class TDialLabel : public QLabel {
 class THoverShape : public QWidget {
   public:
     explicit THoverShape(QWidget *parent);
-    std::function<void(int x, int y)> OnMouseMove;
+    std::function<void(int x, int y)> OnMouseMove, OnDoubleClick;
     std::function<void()> OnMouseEnter, OnMouseLeave;
 
   protected:
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 };

@@ -7,11 +7,13 @@
 #include "settings/NivorSettings.h"
 #include "simulator/NivorIOs.h"
 #include "simulator/NivorInOut.h"
+#include "simulator/NivorProvenance.h"
 #include "simulator/NivorSim.h"
 #include "simulator/NivorSound.h"
 
 #include <QTimer>
 #include <cmath>
+#include <map>
 
 namespace NivorMain {
 
@@ -26,6 +28,7 @@ std::function<QWidget *()> FrontTape;
 std::function<std::string(QWidget *tape)> TapeTextOf;
 std::function<void()> RefreshMenus;
 std::function<void(const QString &text)> ShowStatus;
+std::function<void(QWidget *tape, const TapePlace &place)> ShowTapePlace;
 bool MenusStale = false;
 
 namespace {
@@ -46,6 +49,19 @@ QChar LongLetter() {
 void Show(const QString &text) {
     if (ShowStatus)
         ShowStatus(text);
+}
+
+// The tapes put in the reader, by their number (NivorProvenance::TAPE): the window and its
+// name then, kept for the words read from them.
+struct ReadTape {
+    QPointer<QWidget> window;
+    QString name;
+};
+std::map<int32_t, ReadTape> ReadTapes;
+
+// A tape's name: its window's caption while the window is open, else its name when read.
+QString NameOf(const ReadTape &tape) {
+    return tape.window && tape.window->isVisible() ? tape.window->windowTitle() : tape.name;
 }
 
 } // namespace
@@ -95,7 +111,7 @@ QString FractionToStr(int32_t a, int32_t b, int32_t c, int32_t d, int n) {
     return text;
 }
 
-QString TubeReadout(int x, int y) {
+int TubeAddress(int x, int y) {
     // The pointer's height in hsLT is scaled to 16 rows of the tube's row pitch.
     const ConsoleSizes::ConsoleSize &size = ConsoleSizes::SizeFor(NivorSettings::SF);
     const int half = ConsoleSizes::Scale(size.sf, 110); // the odd word's cells lie left of this
@@ -105,16 +121,35 @@ QString TubeReadout(int x, int y) {
     int address = 32 * LT + 2 * (15 - row);
     if (x <= half)
         ++address; // the left half of a row is the odd word
+    return address;
+}
+
+QString OriginText(int address) {
+    using namespace NivorProvenance;
+    const Origin &origin = ORIGIN[address];
+    if (origin.writer == Writer::Order)
+        return QLatin1String("written by the order at ") + QString::number(origin.place);
+    const auto tape = ReadTapes.find(origin.tape);
+    if (origin.writer == Writer::Tape && tape != ReadTapes.end())
+        return QLatin1String("from line ") + QString::number(origin.place) + QLatin1String(" of ") +
+               NameOf(tape->second);
+    return QString();
+}
+
+QString TubeReadout(int x, int y) {
+    const int address = TubeAddress(x, y);
     const int32_t word = NivorSim::STORE[address];
     const QString number = QString::number(address);
     QString text = QLatin1String("      WORD ") + number + QLatin1String("   Order = ") +
                    OrderToStr(word) + QLatin1String("   Integer ") + number + ShortLetter() +
                    QLatin1String(" = ") + NumberToStr(word) + QLatin1String("   Fraction ");
     if (address % 2 == 0)
-        return text + number + ShortLetter() + QLatin1String(" = ") +
-               FractionToStr(word, 0, 0, 0, 6);
-    return text + QString::number(address - 1) + LongLetter() + QLatin1String(" = ") +
-           FractionToStr(word, NivorSim::STORE[address - 1], 0, 0, 11);
+        text += number + ShortLetter() + QLatin1String(" = ") + FractionToStr(word, 0, 0, 0, 6);
+    else
+        text += QString::number(address - 1) + LongLetter() + QLatin1String(" = ") +
+                FractionToStr(word, NivorSim::STORE[address - 1], 0, 0, 11);
+    const QString origin = OriginText(address);
+    return origin.isEmpty() ? text : text + QLatin1String("   ") + origin;
 }
 
 } // namespace NivorMain
@@ -142,7 +177,45 @@ bool TNivorForm::Loading() const {
 void TNivorForm::TakeFrontTape(QWidget *front) {
     NivorInOut::TapeText = TapeTextOf ? TapeTextOf(front) : std::string();
     TapeEditor = front;
+    ReadTapes[NivorProvenance::NewTape()] = ReadTape{front, front->windowTitle()};
     NivorInOut::ResetInput();
+    MarkedTapePos = NivorInOut::TapePos;
+}
+
+void TNivorForm::MarkReaderLine() {
+    if (NivorInOut::TapePos == MarkedTapePos || !TapeEditor || !ShowTapePlace)
+        return;
+    MarkedTapePos = NivorInOut::TapePos;
+    // The line of the last character read: the line ends read before it, plus one.
+    ShowTapePlace(TapeEditor, TapePlace{TapePlace::ReaderLine, NivorInOut::TapeLine + 1});
+}
+
+void TNivorForm::ShowReaderStop() {
+    using NivorSim::StopReason;
+    if (!TapeEditor || !ShowTapePlace)
+        return;
+    MarkReaderLine();
+    if (NivorSim::STOP_REASON == StopReason::EndOfTape) {
+        ShowTapePlace(TapeEditor, TapePlace{TapePlace::End});
+    } else if (NivorSim::STOP_REASON == StopReason::IllegalCharacter) {
+        // The refused character was the last one read.
+        const std::string &text = NivorInOut::TapeText;
+        const std::size_t at = static_cast<std::size_t>(NivorInOut::TapePos) - 2;
+        const std::size_t lineEnd = at == 0 ? std::string::npos : text.rfind('\n', at - 1);
+        const std::size_t lineStart = lineEnd == std::string::npos ? 0 : lineEnd + 1;
+        ShowTapePlace(TapeEditor, TapePlace{TapePlace::Character, NivorInOut::TapeLine + 1,
+                                            static_cast<int>(at - lineStart)});
+    }
+}
+
+void TNivorForm::hsLTDoubleClick(int x, int y) {
+    using namespace NivorProvenance;
+    const Origin &origin = ORIGIN[TubeAddress(x, y)];
+    const auto tape = ReadTapes.find(origin.tape);
+    if (origin.writer != Writer::Tape || tape == ReadTapes.end() || !tape->second.window ||
+        !tape->second.window->isVisible() || !ShowTapePlace)
+        return;
+    ShowTapePlace(tape->second.window, TapePlace{TapePlace::Line, origin.place});
 }
 
 void TNivorForm::buStartClick() {
@@ -194,7 +267,10 @@ void TNivorForm::Timer1Timer() {
             // An output order ends the batch, so that each character shows (and, in real
             // time, is paced) before the next.
         } while (count < limit && FUNCSHUN != Code('O') && !HALTED);
+        if (HALTED)
+            ShowReaderStop();
     }
+    MarkReaderLine();
     if (NivorSettings::REALTIME)
         WaitForRealTime();
     NivorDisply::DrawClock();
@@ -262,6 +338,9 @@ void TNivorForm::buSingleEPClick() {
     NivorDisply::MonitorStore();
     if (NivorSettings::STSENABLED)
         NivorDisply::MonitorRegs();
+    if (NivorSim::HALTED)
+        ShowReaderStop();
+    MarkReaderLine();
 }
 
 void TNivorForm::buStopClick() {

@@ -30,6 +30,21 @@ extern std::function<std::string(QWidget *tape)> TapeTextOf;
 extern std::function<void()> RefreshMenus;
 extern std::function<void(const QString &text)> ShowStatus;
 
+// A place on a tape, shown in its tape window.
+struct TapePlace {
+    enum Kind {
+        ReaderLine, // the line the reader is on: marked, the window left where it is
+        Character,  // a character the reader refused: selected, the window brought forward
+        End,        // the end of the tape: the caret there, the window brought forward
+        Line,       // a line: the caret at its start, the window brought forward
+    } kind;
+    int line = 0; // from 1
+    int byte = 0; // Character: its first byte within the line as the reader reads it, from 0
+};
+// The main window installs it; the console calls it as the reader moves on or stops, and
+// when a tube word's line is asked for.
+extern std::function<void(QWidget *tape, const TapePlace &place)> ShowTapePlace;
+
 // Set when the machine changed something the menus show (the paper); the run timer's
 // tick refreshes them once.
 extern bool MenusStale;
@@ -39,8 +54,13 @@ extern bool MenusStale;
 QString NumberToStr(int32_t w);
 QString OrderToStr(int32_t w);
 QString FractionToStr(int32_t a, int32_t b, int32_t c, int32_t d, int n);
+// The address of the tube's word under the pointer at (x, y) within hsLT.
+int TubeAddress(int x, int y);
 // The status text for the tube under the pointer at (x, y) within hsLT.
 QString TubeReadout(int x, int y);
+// What last wrote the word at an address, as the readout names it: "from line 12 of
+// squares", "written by the order at 70", or empty.
+QString OriginText(int address);
 
 } // namespace NivorMain
 
@@ -77,6 +97,8 @@ class TNivorForm : public QObject {
     void hsMPDMouseMove();
     void hsACCMouseMove();
     void hsLTouterMouseMove();
+    // A double-click on a tube word read from a tape brings that tape's line forward.
+    void hsLTDoubleClick(int x, int y);
 
     // The state of the main window's "Short Tanks" box when the console is first shown;
     // the workspace sets it before the first FormShow.
@@ -92,6 +114,12 @@ class TNivorForm : public QObject {
     void WaitForRealTime();
     // The front tape becomes the reader's tape, read from its start.
     void TakeFrontTape(QWidget *front);
+    // The reader's place in its tape window: the line it reads marked as it moves on; after
+    // a stop on a refused character or at the end of the tape, the window brought forward
+    // there.
+    void MarkReaderLine();
+    void ShowReaderStop();
+    int MarkedTapePos = 0; // the reader's position when its line was last marked
 };
 
 extern TNivorForm *NivorForm;

@@ -153,6 +153,7 @@ TNivorForm1::TNivorForm1(QWidget *parent) : QWidget(parent) {
 
     // The readouts: the tube's follows the pointer, a strip's is taken as it enters.
     hsLT->OnMouseMove = [this](int x, int y) { hsLTMouseMove(x, y); };
+    hsLT->OnDoubleClick = [](int x, int y) { NivorForm->hsLTDoubleClick(x, y); };
     hsOrder->OnMouseEnter = [] { NivorForm->hsOrderMouseMove(); };
     hsMPR->OnMouseEnter = [] { NivorForm->hsMPRMouseMove(); };
     hsMPD->OnMouseEnter = [] { NivorForm->hsMPDMouseMove(); };

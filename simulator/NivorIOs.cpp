@@ -1,6 +1,7 @@
 // The three sets of initial orders, as the words placed at addresses 0 upwards.
 #include "simulator/NivorIOs.h"
 
+#include "simulator/NivorProvenance.h"
 #include "simulator/NivorSim.h"
 
 namespace NivorIOs {
@@ -68,11 +69,15 @@ int InitialOrder(int ios, int n) {
 
 bool PlaceInitialOrders(int ios, int &orderNumber, bool wholeSet) {
     using NivorSim::STORE;
+    const int length = InitialOrdersLength(ios);
     // The first word is placed whatever it is, as the loading timer's tick does.
-    STORE[orderNumber & (NivorSim::STORE_SIZE - 1)] = InitialOrder(ios, orderNumber);
+    const int first = orderNumber & (NivorSim::STORE_SIZE - 1);
+    STORE[first] = InitialOrder(ios, orderNumber);
+    NivorProvenance::InitialOrderPlaced(first, length);
     ++orderNumber;
     while (wholeSet && InitialOrder(ios, orderNumber) != END_MARKER) {
         STORE[orderNumber] = InitialOrder(ios, orderNumber);
+        NivorProvenance::InitialOrderPlaced(orderNumber, length);
         ++orderNumber;
     }
     if (InitialOrder(ios, orderNumber) != END_MARKER)

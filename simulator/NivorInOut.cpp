@@ -26,6 +26,9 @@ TeleprinterPaper Paper;
 std::function<void(const std::string &message)> ShowErrorMessage;
 std::function<void()> UpdateMenus;
 
+ByteKind KindOfByte[256];
+int8_t CodeOfByte[256];
+
 namespace {
 
 // Underscores stand where the teleprinter acts by itself (shifts, blank, carriage return,
@@ -48,11 +51,6 @@ constexpr int LINE_FEED = 24;
 constexpr int BELL = 10;
 constexpr int POUND_POSITION = 53;
 constexpr char32_t POUND_SIGN = 0x00A3;
-
-// What the reader does with each byte, so that skipping costs one look-up.
-enum ByteKind : uint8_t { CHARACTER, BLANK_SPACE, OPEN_COMMENT, CLOSE_COMMENT };
-ByteKind KindOfByte[256];
-int8_t CodeOfByte[256]; // from TapeTable, the last position winning; -1 when absent
 
 void BuildReaderTables() {
     for (int b = 0; b < 256; ++b) {
@@ -233,9 +231,7 @@ void GetNivorChar(int &code, int &status) {
     }
     TapePos = static_cast<int>(pos) + 1;
     TapeLine = line;
-    if (IGNORE_CASE && ch >= 'a' && ch <= 'z')
-        ch = static_cast<unsigned char>(ch - 'a' + 'A');
-    code = CodeOfByte[ch];
+    code = CodeOf(ch, IGNORE_CASE);
     if (code >= 0) {
         status = 0;
         return;

@@ -3,6 +3,7 @@
 
 #include "simulator/TeleprinterPaper.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -11,6 +12,20 @@ namespace NivorInOut {
 extern char PrintTable[64];  // letter shift at c, figure shift at 32 + c
 extern char TapeTable[64];   // a tape character's code is its position AND 31
 extern char LetterTable[32]; // literal output
+
+// What the reader does with each byte, so that skipping costs one look-up. The reader and
+// the tape windows' colouring (TapeLanguage) read the same two tables.
+enum ByteKind : uint8_t { CHARACTER, BLANK_SPACE, OPEN_COMMENT, CLOSE_COMMENT };
+extern ByteKind KindOfByte[256];
+extern int8_t CodeOfByte[256]; // from TapeTable, the last position winning; -1 when absent
+
+// The code the reader takes a character byte for, lower case folded when ignoreCase;
+// -1 for a character the reader refuses.
+inline int CodeOf(unsigned char ch, bool ignoreCase) {
+    if (ignoreCase && ch >= 'a' && ch <= 'z')
+        ch = static_cast<unsigned char>(ch - 'a' + 'A');
+    return CodeOfByte[ch];
+}
 
 // The reader.
 extern std::string TapeText; // the text of the console's input memo, lines joined by LF

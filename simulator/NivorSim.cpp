@@ -2,6 +2,7 @@
 #include "simulator/NivorSim.h"
 
 #include "simulator/NivorInOut.h"
+#include "simulator/NivorProvenance.h"
 #include "simulator/NivorSound.h"
 
 namespace NivorSim {
@@ -106,13 +107,19 @@ inline void StopOnBadCode() {
     RESET_ENABLED = false;
 }
 
+// The order being obeyed stores X at its address, and the store remembers who wrote it.
+inline void StoreOrdersWord(const int32_t *X) {
+    StoreWord(LENTH, ADDRESS, X);
+    NivorProvenance::RecordStore(LENTH, ADDRESS);
+}
+
 void ObeyInput() {
     int code = 0;
     int status = 0;
     NivorInOut::GetNivorChar(code, status);
     if (status == 0) {
         const int32_t X[2] = {code, 0};
-        StoreWord(LENTH, ADDRESS, X);
+        StoreOrdersWord(X);
         return;
     }
     // The same input order is obeyed again on continuing; a bad character refuses Reset.
@@ -148,6 +155,7 @@ void InitialiseSimulator() {
 void ClearStore() {
     for (int32_t &cell : STORE)
         cell = 0;
+    NivorProvenance::ForgetAll();
     if (OnClearStore)
         OnClearStore();
 }
@@ -310,14 +318,14 @@ void ExecuteOrder() {
         ShiftRightBy(__builtin_ctz(static_cast<unsigned>(ORDER)) + 1, ACC);
         break;
     case Code('T'):
-        StoreWord(LENTH, ADDRESS, ACC);
+        StoreOrdersWord(ACC);
         ACC[0] = ACC[1] = ACC[2] = ACC[3] = 0;
         break;
     case Code('Y'):
         AddToAcc(2, ROUNDINGCONSTANT);
         break;
     case Code('U'):
-        StoreWord(LENTH, ADDRESS, ACC);
+        StoreOrdersWord(ACC);
         break;
     case Code('I'):
         ObeyInput();
@@ -338,7 +346,7 @@ void ExecuteOrder() {
         break;
     case Code('F'): {
         const int32_t X[2] = {LASTCH << 12, 0};
-        StoreWord(LENTH, ADDRESS, X);
+        StoreOrdersWord(X);
         break;
     }
     case Code('H'):

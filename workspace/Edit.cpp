@@ -5,12 +5,14 @@
 #include "settings/NivorSettings.h"
 #include "workspace/Main.h"
 #include "workspace/TapeEditor.h"
+#include "workspace/TapeHighlighter.h"
 
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -110,6 +112,8 @@ TfmEdit::TfmEdit(QWidget *owner) : QWidget(owner, Qt::Window), EditMemo(new Tape
     font.setStyleHint(QFont::TypeWriter);
     font.setUnderline(true);
     EditMemo->setFont(font);
+    Highlighter =
+        new TapeHighlighter(EditMemo, [this] { return Encoding == TapeEncoding::Latin1; });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(EditMemo);
@@ -183,6 +187,37 @@ void TfmEdit::FormActivate() {
     SetFrontTape(this);
     UpdateMainMenus();
     EditMemo->SetGutterWidth(50);
+}
+
+void TfmEdit::ShowPlace(const NivorMain::TapePlace &place) {
+    using NivorMain::TapePlace;
+    if (place.kind == TapePlace::ReaderLine) {
+        EditMemo->MarkReaderLine(place.line);
+        return;
+    }
+    QTextDocument *document = EditMemo->document();
+    QTextCursor cursor(document);
+    if (place.kind == TapePlace::End) {
+        cursor.movePosition(QTextCursor::End);
+    } else {
+        // The text may have changed since the reader took it: the nearest line stands in.
+        const QTextBlock block =
+            document->findBlockByNumber(qBound(0, place.line - 1, document->blockCount() - 1));
+        cursor.setPosition(block.position());
+        if (place.kind == TapePlace::Character) {
+            const QString line = block.text();
+            const int column = ColumnOfByte(line, place.byte, Encoding);
+            const int length = column < line.size() && line.at(column).isHighSurrogate() ? 2 : 1;
+            cursor.setPosition(block.position() + column);
+            cursor.setPosition(block.position() + qMin<int>(column + length, line.size()),
+                               QTextCursor::KeepAnchor);
+        }
+    }
+    EditMemo->setTextCursor(cursor);
+    EditMemo->centerCursor();
+    if (isMinimized())
+        showNormal();
+    BringForward(this);
 }
 
 QString TfmEdit::PlacementCode() const {

@@ -2,6 +2,7 @@
 // main window's File and Edit commands act on the front tape, fmEditFront.
 #pragma once
 
+#include "console/NivorMain.h"
 #include "workspace/TapeFile.h"
 
 #include <QWidget>
@@ -9,6 +10,7 @@
 class QAction;
 class QMenu;
 class TapeEditor;
+class TapeHighlighter;
 
 class TfmEdit : public QWidget {
   public:
@@ -28,11 +30,16 @@ class TfmEdit : public QWidget {
     void EditMemoChange();
     void EditMemoClick();
 
+    // Shows a place on the tape for the console: the reader's line marked, or the window
+    // brought forward with a refused character selected, the caret at the end or at a line.
+    void ShowPlace(const NivorMain::TapePlace &place);
+
     // Four groups of four digits: top, left, height and width.
     QString PlacementCode() const;
 
     TapeEditor *EditMemo;
     TapeEncoding Encoding = TapeEncoding::Utf8; // of the file the tape was read from
+    TapeHighlighter *Highlighter;               // colours EditMemo as the user types
     QMenu *PopupMenu1;
     QAction *piUndo, *piRedo, *piCut, *piCopy, *piPaste, *piDelete, *piSelectAll;
 

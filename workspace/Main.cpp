@@ -13,6 +13,7 @@
 #include "simulator/NivorSound.h"
 #include "workspace/Edit.h"
 #include "workspace/TapeEditor.h"
+#include "workspace/TapeHighlighter.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -86,6 +87,10 @@ TfmMain::TfmMain() {
         if (fmMain)
             fmMain->StatusBar->showMessage(text);
     };
+    NivorMain::ShowTapePlace = [](QWidget *tape, const NivorMain::TapePlace &place) {
+        if (auto *W = dynamic_cast<TfmEdit *>(tape); W && IsTapeHint(W->Hint()))
+            W->ShowPlace(place);
+    };
     ::OpenDroppedFiles = [](const QStringList &paths) {
         if (fmMain)
             fmMain->OpenDroppedFiles(paths);
@@ -116,6 +121,9 @@ TfmMain::TfmMain() {
     NivorOptions::RefreshMenus = [] {
         if (fmMain)
             fmMain->UpdateMenus();
+        for (QWidget *window : ApplicationWindows()) // Ignore Case may have changed
+            if (auto *tape = dynamic_cast<TfmEdit *>(window))
+                tape->Highlighter->FollowIgnoreCase();
     };
     const auto readClipboard = [this] {
         const QMimeData *data = QGuiApplication::clipboard()->mimeData();
@@ -134,6 +142,7 @@ TfmMain::~TfmMain() {
     NivorMain::TapeTextOf = nullptr;
     NivorMain::RefreshMenus = nullptr;
     NivorMain::ShowStatus = nullptr;
+    NivorMain::ShowTapePlace = nullptr;
     ::OpenDroppedFiles = nullptr;
     NivorOptions::ApplyConsole = nullptr;
     NivorOptions::ApplyEditorFont = nullptr;

@@ -67,8 +67,8 @@ TfmEdit *TfmMain::OpenTape(const QString &path, const QString &name, const QStri
     if (!ReadFileOrReport(path, text, encoding))
         return nullptr;
     TfmEdit *W = miFileNewClick(place);
+    W->Encoding = encoding; // before the text: the colouring reads it
     W->EditMemo->LoadText(text);
-    W->Encoding = encoding;
     W->SetCaption(name + suffix);
     SetFrontTape(W, name);
     W->SetHint(path);

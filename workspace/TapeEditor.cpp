@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTextBlock>
 
 namespace {
@@ -18,6 +19,20 @@ class Gutter : public QWidget {
 };
 
 constexpr int MARK_WIDTH = 4;
+const QColor READER_LINE_COLOUR(255, 236, 160); // pale amber, beneath the colouring
+
+class LineMarkData : public QTextBlockUserData {
+  public:
+    explicit LineMarkData(TapeEditor::LineMark mark) : mark(mark) {}
+    TapeEditor::LineMark mark;
+};
+
+void SetMark(QTextBlock block, TapeEditor::LineMark mark) {
+    if (auto *data = static_cast<LineMarkData *>(block.userData()))
+        data->mark = mark;
+    else
+        block.setUserData(new LineMarkData(mark)); // the document owns it
+}
 
 } // namespace
 
@@ -33,10 +48,15 @@ TapeEditor::TapeEditor(QWidget *parent) : QPlainTextEdit(parent), gutter(new Gut
     SetGutterWidth(gutterWidth);
 }
 
+TapeEditor::LineMark TapeEditor::MarkOf(const QTextBlock &block) {
+    const auto *data = static_cast<const LineMarkData *>(block.userData());
+    return data ? data->mark : Unchanged;
+}
+
 void TapeEditor::LoadText(const QString &text) {
+    loading = true;     // new lines carry no marks
     setPlainText(text); // also empties the undo history
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
-        block.setUserState(Unchanged);
+    loading = false;
     SetModified(false);
     gutter->update();
 }
@@ -49,8 +69,8 @@ QString TapeEditor::Text() const {
 
 void TapeEditor::MarkLinesSaved() {
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
-        if (block.userState() == Changed)
-            block.setUserState(Saved);
+        if (MarkOf(block) == Changed)
+            SetMark(block, Saved);
     gutter->update();
 }
 
@@ -60,6 +80,26 @@ void TapeEditor::ReplaceSelection(const QString &text) {
     cursor.insertText(text);
     cursor.endEditBlock();
     setTextCursor(cursor);
+}
+
+void TapeEditor::MarkReaderLine(int line) {
+    const QTextBlock block =
+        document()->findBlockByNumber(qBound(0, line - 1, document()->blockCount() - 1));
+    QTextEdit::ExtraSelection mark;
+    mark.cursor = QTextCursor(block); // moves with the text as it is edited
+    mark.format.setBackground(READER_LINE_COLOUR);
+    mark.format.setProperty(QTextFormat::FullWidthSelection, true);
+    setExtraSelections({mark});
+    // Lines never wrap: the scroll bar counts lines.
+    const int first = verticalScrollBar()->value();
+    const int shown = qMax(1, viewport()->height() / fontMetrics().lineSpacing());
+    if (block.blockNumber() < first || block.blockNumber() >= first + shown)
+        verticalScrollBar()->setValue(block.blockNumber() - shown / 3);
+}
+
+int TapeEditor::ReaderLine() const {
+    const QList<QTextEdit::ExtraSelection> marks = extraSelections();
+    return marks.isEmpty() ? 0 : marks.first().cursor.blockNumber() + 1;
 }
 
 void TapeEditor::SetGutterWidth(int width) {
@@ -102,10 +142,12 @@ void TapeEditor::resizeEvent(QResizeEvent *event) {
 }
 
 void TapeEditor::MarkChangedLines(int position, int, int charsAdded) {
+    if (loading)
+        return;
     QTextBlock block = document()->findBlock(position);
     const QTextBlock last = document()->findBlock(position + charsAdded);
     while (block.isValid()) {
-        block.setUserState(Changed);
+        SetMark(block, Changed);
         if (block == last)
             break;
         block = block.next();
@@ -134,10 +176,10 @@ void TapeEditor::PaintGutter(QPaintEvent *event) {
         if (block.isVisible() && top + height >= event->rect().top()) {
             painter.drawText(0, top, gutterWidth - MARK_WIDTH - 4, height, Qt::AlignRight,
                              QString::number(block.blockNumber() + 1));
-            if (block.userState() == Changed)
+            if (MarkOf(block) == Changed)
                 painter.fillRect(gutterWidth - MARK_WIDTH, top, MARK_WIDTH, height,
                                  QColor(240, 200, 0));
-            else if (block.userState() == Saved)
+            else if (MarkOf(block) == Saved)
                 painter.fillRect(gutterWidth - MARK_WIDTH, top, MARK_WIDTH, height,
                                  QColor(0, 170, 0));
         }

@@ -4,6 +4,8 @@
 
 #include <QPlainTextEdit>
 
+class QTextBlock;
+
 class TapeEditor : public QPlainTextEdit {
   public:
     explicit TapeEditor(QWidget *parent = nullptr);
@@ -18,6 +20,11 @@ class TapeEditor : public QPlainTextEdit {
     // One undoable edit: replaces the selection, or inserts at the caret.
     void ReplaceSelection(const QString &text);
 
+    // The line the tape reader is on (from 1), marked across the editor's width and
+    // scrolled into view if need be, the caret left where it is; 0 when none is marked.
+    void MarkReaderLine(int line);
+    int ReaderLine() const;
+
     int GutterWidth() const { return gutterWidth; }
     void SetGutterWidth(int width);
 
@@ -26,8 +33,10 @@ class TapeEditor : public QPlainTextEdit {
     bool Modified() const;
     void SetModified(bool modified);
 
-    // Block states: which lines were changed, and which of those have been saved.
-    enum LineMark { Unchanged = -1, Changed = 1, Saved = 2 };
+    // Which lines were changed, and which of those have been saved. Kept in each line's
+    // user data: its block state is the colouring's.
+    enum LineMark { Unchanged, Changed, Saved };
+    static LineMark MarkOf(const QTextBlock &block);
 
     void PaintGutter(QPaintEvent *event);
 
@@ -41,4 +50,5 @@ class TapeEditor : public QPlainTextEdit {
 
     QWidget *gutter;
     int gutterWidth = 50;
+    bool loading = false;
 };

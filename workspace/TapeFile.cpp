@@ -40,6 +40,24 @@ std::string ReaderText(const QString &text, TapeEncoding encoding) {
     return NivorInOut::TapeTextFromFile(EncodeTape(text, encoding).toStdString());
 }
 
+int ColumnOfByte(const QString &line, int byte, TapeEncoding encoding) {
+    if (encoding == TapeEncoding::Latin1)
+        return static_cast<int>(qBound(qsizetype(0), qsizetype(byte), line.size()));
+    int bytes = 0;
+    for (int i = 0; i < line.size(); ++i) {
+        const char16_t unit = line.at(i).unicode();
+        const bool pair = QChar::isHighSurrogate(unit) && i + 1 < line.size() &&
+                          QChar::isLowSurrogate(line.at(i + 1).unicode());
+        const int length = unit < 0x80 ? 1 : unit < 0x800 ? 2 : pair ? 4 : 3;
+        if (byte < bytes + length)
+            return i;
+        bytes += length;
+        if (pair)
+            ++i;
+    }
+    return static_cast<int>(line.size());
+}
+
 bool ReadTapeFile(const QString &path, QString &text, TapeEncoding &encoding, QString &error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {

@@ -26,3 +26,8 @@ bool WriteTapeFile(const QString &path, const QString &text, TapeEncoding encodi
 // What the reader takes from a window's text: the bytes the file would hold, under the
 // rule that the headless runner applies to a file (NivorInOut::TapeTextFromFile).
 std::string ReaderText(const QString &text, TapeEncoding encoding);
+
+// Where a byte that the reader reads from a line stands in the line's text: the column of
+// the character whose bytes hold it (a character beyond 16 bits starts at its first
+// unit); the line's length for a byte beyond it.
+int ColumnOfByte(const QString &line, int byte, TapeEncoding encoding);

@@ -1,0 +1,79 @@
+// A tape window colours its text as the user types, line by line in the reader's way.
+#include "WorkspaceFixture.h"
+
+#include "settings/NivorOptions.h"
+#include "workspace/TapeHighlighter.h"
+
+#include <QTextBlock>
+#include <QTextLayout>
+
+namespace {
+
+using TapeLanguage::Part;
+
+class TapeColouring : public Workspace {
+  protected:
+    void TearDown() override {
+        NivorInOut::IGNORE_CASE = true;
+        Workspace::TearDown();
+    }
+
+    // Each line's parts as the window's formats show them, one letter of Part a character,
+    // lines parted by LF.
+    static std::string Spelt(TfmEdit *W) {
+        const Part parts[] = {Part::Comment,    Part::Letter,    Part::Number,
+                              Part::Terminator, Part::Directive, Part::Illegal};
+        std::string spelt;
+        const QTextBlock first = W->EditMemo->document()->begin();
+        for (QTextBlock block = first; block.isValid(); block = block.next()) {
+            std::string line(static_cast<std::size_t>(block.length() - 1),
+                             static_cast<char>(Part::Skipped));
+            for (const QTextLayout::FormatRange &range : block.layout()->formats())
+                for (Part part : parts)
+                    if (range.format == W->Highlighter->FormatOf(part))
+                        for (int i = range.start; i < range.start + range.length; ++i)
+                            line[static_cast<std::size_t>(i)] = static_cast<char>(part);
+            spelt += (block == first ? "" : "\n") + line;
+        }
+        return spelt;
+    }
+};
+
+TEST_F(TapeColouring, AnOpenedTapeShowsItsParts) {
+    TfmEdit *W = Open(WriteFile("parts.txt", "T64K GK [origin]\nA6@ U2F ?\nEZPF\n"));
+    EXPECT_EQ(Spelt(W), "KKKK KK CCCCCCCC\nLNT LNT X\nKKKK");
+}
+
+TEST_F(TapeColouring, AnUnclosedBracketColoursToTheEndAndItsCloseColoursTheRestAgain) {
+    fmMain->miFileNewClick();
+    TfmEdit *W = fmEditFront;
+    Type(W, "ZF [stop\nT64K\nGK");
+    EXPECT_EQ(Spelt(W), "LT CCCCC\nCCCC\nCC");
+    QTextCursor cursor(W->EditMemo->document()->begin());
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    W->EditMemo->setTextCursor(cursor);
+    Type(W, "]");
+    EXPECT_EQ(Spelt(W), "LT CCCCCC\nKKKK\nKK");
+    W->EditMemo->undo();
+    EXPECT_EQ(Spelt(W), "LT CCCCC\nCCCC\nCC");
+}
+
+TEST_F(TapeColouring, LowerCaseFollowsTheIgnoreCaseOption) {
+    TfmEdit *W = Open(WriteFile("lower.txt", "a6@ t64k"));
+    EXPECT_EQ(Spelt(W), "LNT KKKK");
+    NivorInOut::IGNORE_CASE = false; // as the options dialog's OK sets it
+    NivorOptions::RefreshMenus();
+    EXPECT_EQ(Spelt(W), "XLT XLNX");
+    NivorInOut::IGNORE_CASE = true;
+    NivorOptions::RefreshMenus();
+    EXPECT_EQ(Spelt(W), "LNT KKKK");
+}
+
+TEST_F(TapeColouring, Byte255OfALatin1TapeIsABlank) {
+    TfmEdit *W = Open(WriteFile("latin1.txt", "A\xFF"
+                                              "6F \xE9"));
+    ASSERT_EQ(W->Encoding, TapeEncoding::Latin1);
+    EXPECT_EQ(Spelt(W), "L NT X");
+}
+
+} // namespace

@@ -1,0 +1,97 @@
+// What last wrote each store word: the tape line the initial orders were reading, or the
+// program's order.
+#include "MachineFixture.h"
+
+#include "simulator/NivorIOs.h"
+#include "simulator/NivorProvenance.h"
+
+using namespace NivorProvenance;
+
+namespace {
+
+class ProvenanceTest : public MachineTest {
+  protected:
+    // As Start does: the tape in the reader, the initial orders placed, then run to a stop.
+    void Run(const std::string &tape, int ios = 2) {
+        NivorInOut::TapeText = tape;
+        NivorInOut::ResetInput();
+        tapeNumber = NewTape();
+        NivorSim::ClearRegs();
+        int orderNumber = 0;
+        NivorIOs::PlaceInitialOrders(ios, orderNumber, true);
+        for (int i = 0; i < 100000 && NivorSim::RUNNING; ++i)
+            NivorSim::ExecuteOrder();
+        ASSERT_EQ(NivorSim::STOP_REASON, NivorSim::StopReason::StopOrder);
+    }
+
+    Origin FromLine(int line) const { return Origin{Writer::Tape, tapeNumber, line}; }
+    static Origin ByOrder(int address) { return Origin{Writer::Order, 0, address}; }
+
+    int32_t tapeNumber = 0;
+};
+
+void ExpectOrigin(int address, const Origin &expected) {
+    const Origin &origin = ORIGIN[address];
+    EXPECT_EQ(origin.writer, expected.writer) << "word " << address;
+    EXPECT_EQ(origin.tape, expected.tape) << "word " << address;
+    EXPECT_EQ(origin.place, expected.place) << "word " << address;
+}
+
+// 64: A 67 F, 65: T 71 F, 66: Z F, 67: P 5 F; the program stores 10 at 71 and stops.
+const std::string TAPE = "T64K GK\n"
+                         "A3@ T7@\n"
+                         "ZF\n"
+                         "[a constant]\n"
+                         "P5F\n"
+                         "EZPF\n";
+
+TEST_F(ProvenanceTest, WordsLoadedFromATapeNameTheLineTheirOrderStandsOn) {
+    Run(TAPE);
+    ExpectOrigin(64, FromLine(2));
+    ExpectOrigin(65, FromLine(2));
+    ExpectOrigin(66, FromLine(3));
+    ExpectOrigin(67, FromLine(5));
+    ExpectOrigin(42, FromLine(1)); // the origin, set by G K
+}
+
+TEST_F(ProvenanceTest, AWordAProgramStoresNamesTheOrderThatStoredIt) {
+    Run(TAPE);
+    ASSERT_EQ(NivorSim::STORE[71], 10);
+    ExpectOrigin(71, ByOrder(65));
+    ExpectOrigin(70, Origin{Writer::Nothing, 0, 0});
+}
+
+TEST_F(ProvenanceTest, ALongStoreNamesTheOrderForBothWordsOfThePair) {
+    // 64: A 67 F, 65: T 70 D, 66: Z F, 67: P 5 F.
+    Run("T64K GK A3@ T70D ZF P5F EZPF");
+    ASSERT_EQ(NivorSim::STORE[71], 10);
+    ExpectOrigin(70, ByOrder(65));
+    ExpectOrigin(71, ByOrder(65));
+}
+
+TEST_F(ProvenanceTest, InitialOrdersOneLoadFromTheTapeToo) {
+    // 31: T 33 S stores 0 at 33; 32: Z S. Loading stops at 33, then 31 is obeyed first.
+    Run("T33S\nZS", 1);
+    ExpectOrigin(31, FromLine(1));
+    ExpectOrigin(32, FromLine(2));
+    ExpectOrigin(33, ByOrder(31));
+}
+
+TEST_F(ProvenanceTest, UntouchedInitialOrdersAreTheirOwnAndClearingForgetsEverything) {
+    Run(TAPE);
+    ExpectOrigin(39, Origin{Writer::InitialOrders, 0, 0}); // a constant of the set
+    NivorSim::ClearStore();
+    for (int address : {39, 64, 71})
+        ExpectOrigin(address, Origin{Writer::Nothing, 0, 0});
+    EXPECT_EQ(INITIAL_ORDERS_END, 0) << "no initial orders are left in the store";
+}
+
+TEST_F(ProvenanceTest, EachTapeInTheReaderHasANumberOfItsOwn) {
+    Run(TAPE);
+    const int32_t first = tapeNumber;
+    Run(TAPE);
+    EXPECT_NE(tapeNumber, first);
+    ExpectOrigin(64, FromLine(2));
+}
+
+} // namespace
