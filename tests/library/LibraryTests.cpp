@@ -8,13 +8,17 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <numeric>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
+using NivorSim::LIMB_MASK;
+using NivorSim::SHORT_MASK;
 using NivorSim::STORE;
 
 const std::string TAPES = NIVOR_TAPES;
@@ -186,16 +190,19 @@ std::int64_t Decimal(bool negative, std::int64_t digits, std::int64_t tenToThePl
 
 INSTANTIATE_TEST_SUITE_P(
     Library, ReadingRoutine,
-    testing::Values(ReadCase{"Unsigned", "RI", " 1234F", 1234},
-                    ReadCase{"Negative", "RI", " -1234F", -1234},
-                    ReadCase{"PlusAndLineEnds", "RI", "\n+7\n7F", 77},
-                    ReadCase{"Largest", "RI", " 65535F", 65535}, ReadCase{"Zero", "RI", " 0F", 0},
-                    ReadCase{"Half", "RF", " 5F", LONG_ONE / 2},
-                    ReadCase{"NegativeThreeEighths", "RF", " -375F", -(3 * LONG_ONE / 8)},
-                    ReadCase{"OneTenth", "RF", " 1F", Decimal(false, 1, 10)},
-                    ReadCase{"TenDigits", "RF", " 9999999999F",
-                             Decimal(false, 9999999999, 10000000000)},
-                    ReadCase{"NegativeThirds", "RF", " -333333F", Decimal(true, 333333, 1000000)}),
+    testing::Values(
+        ReadCase{"Unsigned", "RI", " 1234F", 1234}, ReadCase{"Negative", "RI", " -1234F", -1234},
+        ReadCase{"PlusAndLineEnds", "RI", "\n+7\n7F", 77},
+        ReadCase{"Largest", "RI", " 65535F", 65535}, ReadCase{"Zero", "RI", " 0F", 0},
+        // P to O have the digits' codes; a sign after the digits ends the number.
+        ReadCase{"LettersOfTheDigits", "RI", " 12P 42F", 12042},
+        ReadCase{"EndedByASign", "RI", " N35+", -35},
+        ReadCase{"FractionLettersOfTheDigits", "RF", " 12P 42F", Decimal(false, 12042, 100000)},
+        ReadCase{"Half", "RF", " 5F", LONG_ONE / 2},
+        ReadCase{"NegativeThreeEighths", "RF", " -375F", -(3 * LONG_ONE / 8)},
+        ReadCase{"OneTenth", "RF", " 1F", Decimal(false, 1, 10)},
+        ReadCase{"TenDigits", "RF", " 9999999999F", Decimal(false, 9999999999, 10000000000)},
+        ReadCase{"NegativeThirds", "RF", " -333333F", Decimal(true, 333333, 1000000)}),
     [](const testing::TestParamInfo<ReadCase> &info) {
         return std::string(info.param.code) + info.param.name;
     });
@@ -344,6 +351,134 @@ TEST(Library, CopyMovesTheBlockAndLeavesTheRest) {
     }
 }
 
+// Long numbers in locations 880 to 959, as a program leaves them: each even cell holds
+// the lower 18 bits of its number, the top one of them the sandwich bit, which is set in
+// all but every fourth pair. The long number -(2^34 div 3) stands at 900D.
+constexpr int BLOCK_FROM = 880, BLOCK_TO = 960;
+std::vector<std::int32_t> FillWithLongNumbers() {
+    std::mt19937 random(16);
+    for (int a = BLOCK_FROM; a < BLOCK_TO; a += 2) {
+        const Words number = Long(static_cast<std::int64_t>(random() % (2 * LONG_ONE)) - LONG_ONE);
+        STORE[a] = number[0] | (a % 8 == 6 ? 0 : NivorSim::SANDWICH_BIT);
+        STORE[a + 1] = number[1];
+    }
+    const Words third = Long(-(LONG_ONE / 3));
+    STORE[900] = third[0];
+    STORE[901] = third[1];
+    return std::vector<std::int32_t>(STORE + BLOCK_FROM, STORE + BLOCK_TO);
+}
+
+struct BlockCase {
+    const char *name;
+    int from, to, count; // CL clears from..from+count-1; CP copies it to to..to+count-1
+};
+
+void PrintTo(const BlockCase &c, std::ostream *os) {
+    *os << c.from << " " << c.to << " " << c.count;
+}
+
+const auto BLOCKS = testing::Values(
+    BlockCase{"EvenToEven", 900, 920, 6}, BlockCase{"OddToOdd", 901, 931, 4},
+    BlockCase{"EvenEndsAlone", 902, 922, 5}, BlockCase{"OddToEven", 901, 920, 5},
+    BlockCase{"EvenToOdd", 900, 925, 6}, BlockCase{"OneOddWord", 903, 933, 1},
+    BlockCase{"OneEvenWord", 904, 934, 1}, BlockCase{"DownOverItself", 906, 903, 8});
+
+class BlockRoutine : public testing::TestWithParam<BlockCase> {};
+
+TEST_P(BlockRoutine, ClearLeavesZerosThatReadAsZeroShortAndLong) {
+    const BlockCase &c = GetParam();
+    const std::vector<std::int32_t> before = FillWithLongNumbers();
+    ASSERT_EQ(CallRoutine("CL", {c.from, c.count}), NivorRun::StoppedOnStopOrder);
+    for (int a = BLOCK_FROM; a < BLOCK_TO; ++a) {
+        const bool cleared = a >= c.from && a < c.from + c.count;
+        EXPECT_EQ(STORE[a], cleared ? 0 : before[a - BLOCK_FROM])
+            << "location " << a << ", sandwich bit included";
+    }
+}
+
+TEST_P(BlockRoutine, CopyEqualsTheOriginalShortAndLong) {
+    const BlockCase &c = GetParam();
+    const std::vector<std::int32_t> before = FillWithLongNumbers();
+    ASSERT_EQ(CallRoutine("CP", {c.from, c.to, c.count}), NivorRun::StoppedOnStopOrder);
+    // With the block moved by an even number of words every cell goes whole, and the long
+    // numbers with it; moved by an odd number, a long number cannot keep its pair, so
+    // only the short words go, and the even cells they reach hold no sandwich bit.
+    const bool whole = (c.to - c.from) % 2 == 0;
+    for (int a = BLOCK_FROM; a < BLOCK_TO; ++a) {
+        std::int32_t expected = before[a - BLOCK_FROM];
+        if (a >= c.to && a < c.to + c.count)
+            expected = before[a - c.to + c.from - BLOCK_FROM] & (whole ? LIMB_MASK : SHORT_MASK);
+        EXPECT_EQ(STORE[a], expected) << "location " << a << ", sandwich bit included";
+    }
+    if (c.from == 900 && whole && c.count >= 2) {
+        EXPECT_EQ(LongAt(c.to), -(LONG_ONE / 3)) << "the long number at 900D";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Library, BlockRoutine, BLOCKS,
+                         [](const testing::TestParamInfo<BlockCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// ---------------------------------------------------------------- the calling sequence
+
+struct CallCase {
+    const char *code;
+    Words arguments;
+    std::string tapeData = "";
+};
+
+void PrintTo(const CallCase &c, std::ostream *os) {
+    *os << c.code;
+}
+
+class CallingSequence : public testing::TestWithParam<CallCase> {};
+
+// The caller's A k F adds to the accumulator, so its upper 17 bits must be 0 at the call;
+// every routine then clears the whole accumulator with the T that plants its return, and
+// so does not mind what the bits below held.
+TEST_P(CallingSequence, BitsBelowTheUpperSeventeenDoNotChangeTheResult) {
+    const CallCase &c = GetParam();
+    struct Run {
+        std::string paper;
+        int stoppedAt;
+        std::vector<std::int32_t> store;
+    };
+    auto run = [&c](std::int32_t lowerBits) {
+        (void)FillWithLongNumbers();
+        for (int i = 0; i < 4; ++i)
+            STORE[ARGUMENTS + i] =
+                i < static_cast<int>(c.arguments.size()) ? c.arguments[i] & LIMB_MASK : 0;
+        STORE[ARGUMENTS + 4] = lowerBits; // 1004D: the upper half, 1005, is 0
+        STORE[ARGUMENTS + 5] = 0;
+        NivorRun::RunOptions options;
+        options.keepStore = true;
+        const std::string tape = InsertRoutines(Fixture("call-unclear.txt"), c.code) + c.tapeData;
+        EXPECT_EQ(RunTape(tape, options), NivorRun::StoppedOnStopOrder);
+        std::vector<std::int32_t> store(STORE + 4, STORE + 17);
+        store.insert(store.end(), STORE + BLOCK_FROM, STORE + BLOCK_TO);
+        return Run{NivorRun::PaperText(), NivorSim::SCRPREV, store};
+    };
+    const Run clear = run(0), unclear = run(0x2AAAA);
+    EXPECT_EQ(clear.stoppedAt, 64 + (std::string(c.code) == "PM" ? 13 : 11))
+        << "the stop after the call";
+    EXPECT_EQ(unclear.paper, clear.paper);
+    EXPECT_EQ(unclear.stoppedAt, clear.stoppedAt) << "it returned to the same place";
+    EXPECT_EQ(unclear.store, clear.store) << "locations 4 to 16 and the block at 880";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Library, CallingSequence,
+    testing::Values(CallCase{"PI", {1957}}, CallCase{"PS", {-1957}},
+                    CallCase{"PF", Long(LongOf(-0.3)) + Words{7}}, CallCase{"PL", {}},
+                    CallCase{"PM", {}}, CallCase{"RI", {}, " -1234F"}, CallCase{"RF", {}, " -375F"},
+                    CallCase{"DI", {1000, 7}},
+                    CallCase{"DF", Long(LongOf(-0.1)) + Long(LongOf(0.3))},
+                    CallCase{"MI", {-300, -700}}, CallCase{"SQ", Long(LongOf(0.1))},
+                    CallCase{"PW", Long(LongOf(-0.9)) + Words{5}}, CallCase{"GC", {1071, 462}},
+                    CallCase{"CL", {901, 10}}, CallCase{"CP", {900, 921, 10}}),
+    [](const testing::TestParamInfo<CallCase> &info) { return std::string(info.param.code); });
+
 // ---------------------------------------------------------------- catalogues
 
 // The entries of a catalogue section, read plainly: key=value lines after [section].
@@ -383,6 +518,32 @@ TEST(Library, EveryCatalogueEntryNamesATapeThatLoads) {
     EXPECT_GE(postMortems.size(), 3u);
 }
 
+// The samples, the lessons and the post-mortem routines carry routines of the library,
+// inserted as the Insert command puts them: each copy is the library's text to the letter.
+TEST(Library, EveryCopyOfARoutineInAShippedTapeIsTheLibrarysOwn) {
+    const std::string library = TAPES + "/Subroutine Library/Catalog.ini";
+    std::vector<std::string> codes;
+    for (const std::string &category : CatalogueEntries(library, "Categories", "c"))
+        for (const std::string &entry : CatalogueEntries(library, category, "s"))
+            codes.push_back(entry.substr(0, entry[2] == ' ' ? 2 : 3));
+    int copies = 0;
+    for (const char *folder : {"Samples", "Tutorial", "Postmortem Routines"}) {
+        for (const auto &file : std::filesystem::directory_iterator(TAPES + "/" + folder)) {
+            if (file.path().extension() != ".txt")
+                continue;
+            const std::string tape = ReadTape(file.path().string());
+            for (const std::string &code : codes) {
+                if (tape.find("[" + code + ": ") == std::string::npos)
+                    continue;
+                EXPECT_NE(tape.find(Routine(code)), std::string::npos)
+                    << code << " in " << folder << "/" << file.path().filename().string();
+                ++copies;
+            }
+        }
+    }
+    EXPECT_GE(copies, 20);
+}
+
 // ---------------------------------------------------------------- post-mortem routines
 
 struct PostMortemCase {
@@ -394,11 +555,16 @@ void PrintTo(const PostMortemCase &c, std::ostream *os) {
     *os << c.code;
 }
 
+// Every word its own line: the address as the tape writes it, 1024 and over when the
+// spare bit 11 is set, and a code without a letter of its own as its number.
 std::string OrderLine(int address, std::int32_t word) {
-    std::string order = NivorRun::OrderText(word);
-    if (std::string("#*.@!&").find(order[0]) != std::string::npos)
-        order[0] = ' ';
-    return std::to_string(address) + " " + order;
+    const int code = word >> 12;
+    const char letter = NivorSim::ORDER_LETTERS[code];
+    const std::string function = std::string("#*.@!&").find(letter) != std::string::npos
+                                     ? std::to_string(code)
+                                     : std::string(1, letter);
+    return std::to_string(address) + " " + function + " " + std::to_string((word >> 1) & 2047) +
+           " " + (word & 1 ? "D" : "F");
 }
 
 std::string IntegerLine(int address, std::int32_t word) {
