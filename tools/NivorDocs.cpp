@@ -16,7 +16,9 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
 #include <QTextTable>
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -37,6 +39,10 @@ const char *const TypewriterFamily = "DejaVu Sans Mono";
 constexpr double Pt(double points) {
     return points * Resolution / 72.0;
 }
+
+// A block that must stand on the same page as the start of the block after it: a
+// heading, a lead-in ending in ':', a picture above its caption, a tape's name.
+constexpr int KeepWithNext = QTextFormat::UserProperty + 1;
 
 struct Failure {
     QString message;
@@ -142,7 +148,7 @@ struct Heading {
 
 // Fonts, spacing, pictures and captions, page breaks; returns the headings for the
 // contents and the block where the contents go.
-std::vector<Heading> Style(QTextDocument &doc, const QString &folder, double pageWidthPx,
+std::vector<Heading> Style(QTextDocument &doc, const QString &folder, const QSizeF &pagePx,
                            QTextBlock &contents) {
     std::vector<Heading> headings;
     QTextCursor cursor(&doc);
@@ -153,7 +159,14 @@ std::vector<Heading> Style(QTextDocument &doc, const QString &folder, double pag
         cursor.setPosition(block.position());
         cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
         if (text == PageBreakMark) {
+            // Emptied, the mark's paragraph takes no room, so it cannot spill onto the
+            // page that the break begins.
             Unmark(cursor, block, text.length());
+            format.setTopMargin(0);
+            format.setBottomMargin(0);
+            format.setLineHeight(0, QTextBlockFormat::FixedHeight);
+            cursor.setPosition(block.position());
+            cursor.setBlockFormat(format);
             breakNext = true;
             continue;
         }
@@ -167,6 +180,10 @@ std::vector<Heading> Style(QTextDocument &doc, const QString &folder, double pag
             contents = block;
         } else if (text.startsWith(CaptionMark)) {
             Unmark(cursor, block, CaptionMark.length());
+            QTextCursor picture(block.previous());
+            QTextBlockFormat above = block.previous().blockFormat();
+            above.setProperty(KeepWithNext, true);
+            picture.setBlockFormat(above);
             cursor.setPosition(block.position());
             cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
             QTextCharFormat caption = Font(BodyFamily, 9.5);
@@ -179,6 +196,7 @@ std::vector<Heading> Style(QTextDocument &doc, const QString &folder, double pag
             cursor.setCharFormat(Font(HeadingFamily, points[qMin(level, 6)], true));
             format.setTopMargin(Pt(level <= 2 ? 18 : 12));
             format.setBottomMargin(Pt(6));
+            format.setProperty(KeepWithNext, true);
             if (level == 2 || level == 3)
                 headings.push_back({level, text, block});
         } else if (format.hasProperty(QTextFormat::BlockCodeFence) || format.nonBreakableLines()) {
@@ -186,8 +204,12 @@ std::vector<Heading> Style(QTextDocument &doc, const QString &folder, double pag
             format.setBackground(QColor(0xf2, 0xf0, 0xea));
             format.setLeftMargin(Pt(6));
             format.setNonBreakableLines(true);
+        } else if ((text.endsWith(QLatin1Char(':')) || text.startsWith(QStringLiteral("Tape: "))) &&
+                   doc.frameAt(block.position()) == doc.rootFrame()) {
+            format.setProperty(KeepWithNext, true);
         }
-        // Pictures: scaled to fit the page, centred on their own line.
+        // Pictures: scaled to fit the page, with room under them for a caption, centred on
+        // their own line.
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.charFormat().isImageFormat())
@@ -197,9 +219,11 @@ std::vector<Heading> Style(QTextDocument &doc, const QString &folder, double pag
             if (picture.isNull())
                 throw Failure{QStringLiteral("cannot read picture %1").arg(image.name())};
             doc.addResource(QTextDocument::ImageResource, QUrl(image.name()), picture);
-            const double width = qMin<double>(picture.width(), pageWidthPx);
-            image.setWidth(width);
-            image.setHeight(width * picture.height() / picture.width());
+            const double scale =
+                std::min({1.0, pagePx.width() / picture.width(),
+                          (pagePx.height() - Pt(60) * 96.0 / Resolution) / picture.height()});
+            image.setWidth(picture.width() * scale);
+            image.setHeight(picture.height() * scale);
             QTextCursor pictureCursor(&doc);
             pictureCursor.setPosition(fragment.position());
             pictureCursor.setPosition(fragment.position() + fragment.length(),
@@ -244,21 +268,143 @@ std::vector<Heading> Style(QTextDocument &doc, const QString &folder, double pag
     return headings;
 }
 
-int PageOf(QTextDocument &doc, const QTextBlock &block) {
-    const double top = doc.documentLayout()->blockBoundingRect(block).top();
-    return int(top / doc.pageSize().height()) + 1;
+// The page, counted from 0, that a line of a block stands on (a line below 0 counts from
+// the last). A line is never cut by a page break, so its middle tells its page (its edges
+// may lie a rounding step across).
+int PageOfLine(QTextDocument &doc, const QTextBlock &block, int line) {
+    const QRectF box = doc.documentLayout()->blockBoundingRect(block); // lays it out
+    const QTextLayout *layout = block.layout();
+    const QTextLine it = layout->lineAt(line < 0 ? layout->lineCount() + line : line);
+    const double top = box.top() - layout->boundingRect().top() + it.y();
+    return int((top + it.height() / 2) / doc.pageSize().height());
+}
+
+int FirstPage(QTextDocument &doc, const QTextBlock &block) {
+    return PageOfLine(doc, block, 0);
+}
+
+int LastPage(QTextDocument &doc, const QTextBlock &block) {
+    return PageOfLine(doc, block, -1);
+}
+
+bool HasContent(const QTextBlock &block) {
+    return !block.text().trimmed().isEmpty();
+}
+
+QTextBlock NextWithContent(QTextBlock block) {
+    do
+        block = block.next();
+    while (block.isValid() && !HasContent(block));
+    return block;
+}
+
+bool Forced(const QTextBlock &block) {
+    return block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+}
+
+void SetForced(QTextBlock block, bool forced) {
+    QTextBlockFormat format = block.blockFormat();
+    format.setPageBreakPolicy(forced ? QTextFormat::PageBreak_AlwaysBefore
+                                     : QTextFormat::PageBreak_Auto);
+    QTextCursor(block).setBlockFormat(format);
+}
+
+// The page of the second line of text from the start of a block on: a heading or a
+// lead-in wants two lines of what it introduces under it, unless a forced break follows.
+int PageOfSecondLine(QTextDocument &doc, const QTextBlock &block) {
+    const int first = FirstPage(doc, block);
+    if (block.layout()->lineCount() > 1)
+        return PageOfLine(doc, block, 1);
+    const QTextBlock next = NextWithContent(block);
+    return next.isValid() && !Forced(next) ? FirstPage(doc, next) : first;
+}
+
+// Mends the first fault of the page breaks, if there is one: an empty page before a
+// forced break (the break falls where the page ended anyway), or a block to be kept with
+// what follows it left at the foot of a page (it goes to the next page, with the kept
+// blocks just above it).
+bool MendFirstFault(QTextDocument &doc) {
+    QTextBlock before;      // the last block with content
+    QTextBlock runStart;    // the first of the kept blocks just before, if any
+    int pageBeforeRun = -1; // the page of the content above that run
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        if (!HasContent(block))
+            continue;
+        const int first = FirstPage(doc, block);
+        const int above = before.isValid() ? LastPage(doc, before) : -1;
+        if (Forced(block) && before.isValid() && first > above + 1) {
+            SetForced(block, false);
+            return true;
+        }
+        // A run that already starts its page would only go to the next page whole.
+        if (runStart.isValid() && !Forced(block) && PageOfSecondLine(doc, block) > above &&
+            FirstPage(doc, runStart) == pageBeforeRun) {
+            SetForced(runStart, true);
+            return true;
+        }
+        if (!block.blockFormat().boolProperty(KeepWithNext)) {
+            runStart = QTextBlock();
+        } else if (!runStart.isValid()) {
+            runStart = block;
+            pageBeforeRun = above;
+        }
+        before = block;
+    }
+    return false;
+}
+
+// Page breaks a reader expects: no empty page, no heading, lead-in or picture parted from
+// what follows it. A mend moves text only further down, so the rounds come to an end.
+void Paginate(QTextDocument &doc) {
+    for (int round = 0; round < 1000 && MendFirstFault(doc); ++round) {
+    }
+}
+
+// A paragraph that a page break divides becomes two, one on each page. The layout draws a
+// paragraph on every page it touches, clipped, and a PDF keeps clipped text: the line
+// above the break would be in the text twice, for search, copying and screen readers.
+void SplitAtPageBreaks(QTextDocument &doc) {
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        if (!HasContent(block) || doc.frameAt(block.position()) != doc.rootFrame())
+            continue;
+        const int first = FirstPage(doc, block);
+        if (LastPage(doc, block) == first)
+            continue;
+        const QTextLayout *layout = block.layout();
+        int line = 1;
+        while (PageOfLine(doc, block, line) == first)
+            ++line;
+        QTextCursor cursor(&doc);
+        cursor.beginEditBlock();
+        cursor.setPosition(block.position() + layout->lineAt(line).textStart());
+        if (doc.characterAt(cursor.position() - 1) == QLatin1Char(' '))
+            cursor.deletePreviousChar();
+        QTextBlockFormat format = block.blockFormat();
+        format.setBottomMargin(0);
+        cursor.setBlockFormat(format);
+        cursor.insertBlock();
+        // The second part goes on at the first part's indent, without a list mark.
+        if (QTextList *list = cursor.block().textList())
+            list->remove(cursor.block());
+        format = cursor.blockFormat();
+        format.setTopMargin(0);
+        format.setTextIndent(0);
+        format.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+        cursor.setBlockFormat(format);
+        cursor.endEditBlock();
+    }
 }
 
 // The contents: one line per heading, its page number at a right tab stop. The numbers
-// are filled in after a first layout; a line's length hardly changes with them.
-void WriteContents(QTextDocument &doc, QTextBlock where, const std::vector<Heading> &headings,
-                   double width) {
+// are filled in once the pages are made; a line's length hardly changes with them.
+std::vector<QTextBlock> WriteContents(QTextBlock where, const std::vector<Heading> &headings,
+                                      double width) {
+    std::vector<QTextBlock> lines;
     if (!where.isValid())
-        return;
+        return lines;
     QTextCursor cursor(where);
     cursor.setCharFormat(Font(HeadingFamily, 16, true));
     cursor.insertText(QStringLiteral("Contents"));
-    std::vector<QTextBlock> lines;
     for (const Heading &heading : headings) {
         QTextBlockFormat format;
         format.setLeftMargin(heading.level == 2 ? 0 : Pt(18));
@@ -272,13 +418,22 @@ void WriteContents(QTextDocument &doc, QTextBlock where, const std::vector<Headi
         cursor.insertText(heading.text + QStringLiteral("\t000"));
         lines.push_back(cursor.block());
     }
-    for (std::size_t i = 0; i < headings.size(); ++i) {
-        const QTextBlock line = lines[i];
-        QTextCursor number(line);
-        number.setPosition(line.position() + line.length() - 4);
-        number.setPosition(line.position() + line.length() - 1, QTextCursor::KeepAnchor);
-        number.insertText(QString::number(PageOf(doc, headings[i].block)));
+    return lines;
+}
+
+void NumberContents(QTextDocument &doc, const std::vector<QTextBlock> &lines,
+                    const std::vector<Heading> &headings) {
+    std::vector<int> pages;
+    for (const Heading &heading : headings)
+        pages.push_back(FirstPage(doc, heading.block) + 1);
+    QTextCursor cursor(&doc);
+    cursor.beginEditBlock();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        cursor.setPosition(lines[i].position() + lines[i].length() - 4);
+        cursor.setPosition(lines[i].position() + lines[i].length() - 1, QTextCursor::KeepAnchor);
+        cursor.insertText(QString::number(pages[i]));
     }
+    cursor.endEditBlock();
 }
 
 void Print(QTextDocument &doc, QPdfWriter &pdf, const Source &source, const QRectF &body) {
@@ -343,11 +498,18 @@ void Build(const QString &sourcePath, const QString &tapes, const QString &outPa
     doc.setPageSize(body.size());
     doc.setMarkdown(source.markdown);
     QTextBlock contents;
-    // Picture widths are in pixels of a 96-dot-per-inch screen, which the layout scales.
-    const double pageWidthPx = body.width() * 96.0 / Resolution;
+    // Picture sizes are in pixels of a 96-dot-per-inch screen, which the layout scales.
+    const QSizeF pagePx = body.size() * 96.0 / Resolution;
+    // One edit, laid out once: a layout after each change of format takes minutes.
+    QTextCursor edit(&doc);
+    edit.beginEditBlock();
     const std::vector<Heading> headings =
-        Style(doc, QFileInfo(sourcePath).absolutePath(), pageWidthPx, contents);
-    WriteContents(doc, contents, headings, body.width());
+        Style(doc, QFileInfo(sourcePath).absolutePath(), pagePx, contents);
+    const std::vector<QTextBlock> lines = WriteContents(contents, headings, body.width());
+    edit.endEditBlock();
+    Paginate(doc);
+    NumberContents(doc, lines, headings);
+    SplitAtPageBreaks(doc);
     Print(doc, pdf, source, body);
 }
 

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # nivor-docs prints a guide with a title page, contents whose page numbers are right, the
-# shipped tape's text and a forced page break; a tape that is not there stops it.
+# shipped tape's text and a forced page break, and page breaks a reader expects; a tape
+# that is not there stops it. Then the printed documents, given as PDF:SOURCE.md, are
+# checked page by page.
 set -euo pipefail
 docs=$1
 tapes=$2
 here=$(dirname "$0")
-command -v pdftotext >/dev/null || { echo "pdftotext is missing: skipped"; exit 77; }
+for tool in pdftotext pdfimages convert; do
+  command -v $tool >/dev/null || { echo "$tool is missing: skipped"; exit 77; }
+done
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 export QT_QPA_PLATFORM=offscreen
@@ -46,6 +50,36 @@ for filler in $(seq 28 40); do
     fail "with $filler filler lines the table's last row is not just before the text after it"
   grep -A1 "Head" "$out/table.txt" | grep -v -- "--" | grep -vq "Head\|row" &&
     fail "with $filler filler lines a table header stands without rows"
+done
+
+# Page breaks at every place: chapters of many lengths with headings, lead-ins, long
+# paragraphs, forced breaks and pictures taller than a page, checked as the real
+# documents are.
+mkdir -p "$out/images"
+convert -size 300x2400 xc:steelblue "$out/images/tall.png"
+cp "$here/fixture/images/panel.png" "$out/images/"
+{
+  printf '# Breaks\n\n'
+  for i in $(seq 60); do
+    printf '## Part %d\n\n' "$i"
+    for j in $(seq $((i * 7 % 11 + 1))); do
+      printf 'Filler %d.%d' "$i" "$j"
+      for k in $(seq $(((i + j) % 9 + 1))); do printf ' and a few more words to make a line'; done
+      printf '.\n\n'
+    done
+    [ $((i % 3)) = 0 ] && printf '### Section %d\n\n' "$i"
+    printf 'The items of part %d are these:\n\n- one\n- two\n\n' "$i"
+    [ $((i % 9)) = 0 ] && printf '![Tall %d](images/tall.png)\n\n' "$i"
+    [ $((i % 7)) = 0 ] && printf '![Panel %d](images/panel.png)\n\n' "$i"
+    [ $((i % 5)) = 0 ] && printf '@pagebreak\n\n'
+  done
+} > "$out/breaks.md"
+"$docs" "$out/breaks.md" "$tapes" "$out/breaks.pdf"
+"$here/LayoutCheck.sh" "$out/breaks.pdf" "$out/breaks.md" || fail "the page breaks of a long document"
+
+# The documents themselves.
+for document in "${@:3}"; do
+  "$here/LayoutCheck.sh" "${document%%:*}" "${document#*:}" || fail "the pages of ${document%%:*}"
 done
 
 if "$docs" "$here/fixture/missing-tape.md" "$tapes" "$out/broken.pdf" 2>"$out/err"; then

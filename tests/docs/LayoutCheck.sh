@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Checks the pages of a printed document against the faults a reader meets:
+#   LayoutCheck.sh DOCUMENT.pdf SOURCE.md
+# an empty page; a heading, or a lead-in ending in ':', as the last line of a page; a line
+# of text in the text layer at the foot of one page and again at the head of the next
+# (search, copying and screen readers meet it twice); a picture missing, drawn twice, or
+# taller than the page's text. Prints each fault and fails if there is any.
+set -euo pipefail
+pdf=$1
+source=$2
+faults=0
+fault() {
+  echo "$pdf: $*" >&2
+  faults=$((faults + 1))
+}
+
+title=$(pdfinfo "$pdf" | sed -n 's/^Title: *//p')
+pages=$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')
+# A page's text without its running title (the title page keeps it), page number and
+# blank lines, each line trimmed and with runs of blanks made one.
+body() {
+  pdftotext -layout -f "$1" -l "$1" "$pdf" - | tr -d '\f' | tr -s ' ' | sed 's/^ //; s/ $//' |
+    grep -v '^$' | { if [ "$1" = 1 ]; then cat; else grep -vxF "$title"; fi; } |
+    grep -Evx '[0-9]+' || true
+}
+# The headings of the source, outside typewriter blocks, as the page shows them, less any
+# that a picture's caption repeats.
+outside() { awk '/^(```|~~~)/ {fence = !fence; next} !fence' "$source"; }
+captions=$(outside | sed -n 's/^!\[\(.*\)\](.*/\1/p')
+headings=$(outside | sed -n 's/^##\+ \+//p' | sed 's/[`*]//g' | tr -s ' ' | grep -vxF -- "$captions" || true)
+images=$(pdfimages -list "$pdf" | awk 'NR > 2 && $3 == "image"')
+
+heading() { [ -n "$1" ] && grep -qxF -- "$1" <<<"$headings"; }
+previous=""
+stranded=""
+for page in $(seq 1 "$pages"); do
+  text=$(body "$page")
+  first=$(head -n 1 <<<"$text")
+  last=$(tail -n 1 <<<"$text")
+  if [ -z "$text" ] && ! awk -v p="$page" '$1 == p {found = 1} END {exit !found}' <<<"$images"; then
+    fault "page $page is empty"
+  fi
+  if [ -n "$previous" ] && [ "$previous" = "$first" ]; then
+    fault "pages $((page - 1)) and $page both have the line \"$first\""
+  fi
+  # A heading with one line under it at the foot of a page is stranded too, unless the
+  # next page begins a chapter.
+  if [ -n "$stranded" ] && ! heading "$first"; then
+    fault "page $((page - 1)) ends with the heading \"$stranded\" and one line"
+  fi
+  stranded=""
+  if [ "$page" -lt "$pages" ]; then
+    heading "$last" && fault "page $page ends with the heading \"$last\""
+    [[ "$last" == *: ]] && fault "page $page ends with a lead-in: \"$last\""
+    heading "$(tail -n 2 <<<"$text" | head -n 1)" && stranded=$(tail -n 2 <<<"$text" | head -n 1)
+  fi
+  previous=$last
+done
+
+# Pictures: each drawn once, and none taller than the page's text (A4 less two margins of
+# 20 mm, in points).
+expected=$(outside | grep -c '^!\[' || true)
+drawn=$(grep -c . <<<"$images" || true)
+[ "$drawn" = "$expected" ] || fault "$expected pictures in the source, $drawn drawn"
+tall=$(awk '$5 / $14 * 72 > 842 - 2 * 56.7 {printf "page %d, %.0f pt; ", $1, $5 / $14 * 72}' <<<"$images")
+[ -z "$tall" ] || fault "pictures taller than the page: $tall"
+
+[ "$faults" = 0 ] || { echo "$pdf: $faults layout faults" >&2; exit 1; }
