@@ -1,10 +1,13 @@
 // The help documents, printed from their Markdown sources as part of the build:
 //   nivor-docs SOURCE.md TAPES-FOLDER OUT.pdf
-// Besides Markdown the source may hold two lines of our own:
+// Besides Markdown the source may hold lines of our own:
 //   @tape Samples/Hello.txt   the text of a shipped tape, as a block of typewriter text
 //   @pagebreak                the next block starts a new page
+//   @index term; term         terms for the index, found on the page of the next block
+//   @index                    the index, at the end of the document
 // The first "# " heading and the paragraph under it make the title page; "##" and "###"
-// headings make the contents.
+// headings make the contents. The index lists the short "##" and "###" headings, the words
+// set in bold or italics in the text, and the terms of the @index lines.
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +23,8 @@
 #include <QTextTable>
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <set>
 #include <vector>
 
 namespace {
@@ -28,6 +33,8 @@ namespace {
 const QString PageBreakMark = QStringLiteral("@@nivor-page-break@@");
 const QString CaptionMark = QStringLiteral("@@nivor-caption@@ ");
 const QString ContentsMark = QStringLiteral("@@nivor-contents@@");
+const QString IndexMark = QStringLiteral("@@nivor-index@@");
+const QString TermsMark = QStringLiteral("@@nivor-terms@@ ");
 
 constexpr int Resolution = 300; // dots per inch of the PDF's layout
 constexpr double MarginMm = 20;
@@ -43,6 +50,8 @@ constexpr double Pt(double points) {
 // A block that must stand on the same page as the start of the block after it: a
 // heading, a lead-in ending in ':', a picture above its caption, a tape's name.
 constexpr int KeepWithNext = QTextFormat::UserProperty + 1;
+// A caption or a tape's name, whose italics are no terms for the index.
+constexpr int Caption = QTextFormat::UserProperty + 2;
 
 struct Failure {
     QString message;
@@ -109,6 +118,10 @@ Source Expand(const QString &path, const QString &tapes) {
                 << TapeBlock(tapes, name) << QString();
         } else if (line.trimmed() == QStringLiteral("@pagebreak")) {
             out << QString() << PageBreakMark << QString();
+        } else if (line.trimmed() == QStringLiteral("@index")) {
+            out << QString() << IndexMark << QString();
+        } else if (line.startsWith(QStringLiteral("@index "))) {
+            out << QString() << TermsMark + line.mid(7).trimmed() << QString();
         } else if (const auto match = picture.match(line); match.hasMatch()) {
             if (!QFileInfo(folder + QLatin1Char('/') + match.captured(2)).isFile())
                 throw Failure{where() + QStringLiteral("no picture %1").arg(match.captured(2))};
@@ -146,30 +159,55 @@ struct Heading {
     QTextBlock block;
 };
 
-// Fonts, spacing, pictures and captions, page breaks; returns the headings for the
-// contents and the block where the contents go.
-std::vector<Heading> Style(QTextDocument &doc, const QString &folder, const QSizeF &pagePx,
-                           QTextBlock &contents) {
+struct Term {
+    QString text;
+    QTextBlock block; // the page of this block's first line is the term's
+};
+
+// What Style finds for the contents and the index.
+struct Marks {
     std::vector<Heading> headings;
+    QTextBlock contents; // where the contents go
+    QTextBlock index;    // where the index goes
+    std::vector<Term> terms;
+};
+
+// Empties a mark's paragraph and lets it take no room, so that it cannot spill onto
+// another page.
+void Hide(QTextCursor &cursor, const QTextBlock &block, QTextBlockFormat format) {
+    Unmark(cursor, block, block.text().length());
+    format.setTopMargin(0);
+    format.setBottomMargin(0);
+    format.setLineHeight(0, QTextBlockFormat::FixedHeight);
+    cursor.setPosition(block.position());
+    cursor.setBlockFormat(format);
+}
+
+// Fonts, spacing, pictures and captions, page breaks; returns the headings for the
+// contents, the index's terms and the places of both.
+Marks Style(QTextDocument &doc, const QString &folder, const QSizeF &pagePx) {
+    Marks marks;
     QTextCursor cursor(&doc);
     bool breakNext = false;
+    QStringList terms; // of an @index line, waiting for the next block
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
         QTextBlockFormat format = block.blockFormat();
         const QString text = block.text();
         cursor.setPosition(block.position());
         cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
         if (text == PageBreakMark) {
-            // Emptied, the mark's paragraph takes no room, so it cannot spill onto the
-            // page that the break begins.
-            Unmark(cursor, block, text.length());
-            format.setTopMargin(0);
-            format.setBottomMargin(0);
-            format.setLineHeight(0, QTextBlockFormat::FixedHeight);
-            cursor.setPosition(block.position());
-            cursor.setBlockFormat(format);
+            Hide(cursor, block, format);
             breakNext = true;
             continue;
         }
+        if (text.startsWith(TermsMark)) {
+            terms << text.mid(TermsMark.length()).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+            Hide(cursor, block, format);
+            continue;
+        }
+        for (const QString &term : std::as_const(terms))
+            marks.terms.push_back({term.trimmed(), block});
+        terms.clear();
         if (breakNext) {
             format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
             breakNext = false;
@@ -177,7 +215,10 @@ std::vector<Heading> Style(QTextDocument &doc, const QString &folder, const QSiz
         const int level = format.headingLevel();
         if (text == ContentsMark) {
             Unmark(cursor, block, text.length());
-            contents = block;
+            marks.contents = block;
+        } else if (text == IndexMark) {
+            Unmark(cursor, block, text.length());
+            marks.index = block;
         } else if (text.startsWith(CaptionMark)) {
             Unmark(cursor, block, CaptionMark.length());
             QTextCursor picture(block.previous());
@@ -191,6 +232,7 @@ std::vector<Heading> Style(QTextDocument &doc, const QString &folder, const QSiz
             cursor.setCharFormat(caption);
             format.setAlignment(Qt::AlignHCenter);
             format.setBottomMargin(Pt(10));
+            format.setProperty(Caption, true);
         } else if (level > 0) {
             static const double points[] = {0, 20, 16, 13, 11.5, 11, 11};
             cursor.setCharFormat(Font(HeadingFamily, points[qMin(level, 6)], true));
@@ -198,7 +240,7 @@ std::vector<Heading> Style(QTextDocument &doc, const QString &folder, const QSiz
             format.setBottomMargin(Pt(6));
             format.setProperty(KeepWithNext, true);
             if (level == 2 || level == 3)
-                headings.push_back({level, text, block});
+                marks.headings.push_back({level, text, block});
         } else if (format.hasProperty(QTextFormat::BlockCodeFence) || format.nonBreakableLines()) {
             cursor.setCharFormat(Font(TypewriterFamily, 8.5));
             format.setBackground(QColor(0xf2, 0xf0, 0xea));
@@ -207,6 +249,7 @@ std::vector<Heading> Style(QTextDocument &doc, const QString &folder, const QSiz
         } else if ((text.endsWith(QLatin1Char(':')) || text.startsWith(QStringLiteral("Tape: "))) &&
                    doc.frameAt(block.position()) == doc.rootFrame()) {
             format.setProperty(KeepWithNext, true);
+            format.setProperty(Caption, text.startsWith(QStringLiteral("Tape: ")));
         }
         // Pictures: scaled to fit the page, with room under them for a caption, centred on
         // their own line.
@@ -265,7 +308,7 @@ std::vector<Heading> Style(QTextDocument &doc, const QString &folder, const QSiz
             }
         }
     }
-    return headings;
+    return marks;
 }
 
 // The page, counted from 0, that a line of a block stands on (a line below 0 counts from
@@ -395,6 +438,16 @@ void SplitAtPageBreaks(QTextDocument &doc) {
     }
 }
 
+// A line of text at a right tab stop, as the contents and the index have them. Tab stops
+// are in pixels of a 96-dot-per-inch screen, which the layout scales.
+QTextBlockFormat TabbedLine(double width, double leftMargin) {
+    QTextBlockFormat format;
+    format.setLeftMargin(leftMargin);
+    format.setTabPositions(
+        {QTextOption::Tab((width - leftMargin) * 96.0 / Resolution, QTextOption::RightTab)});
+    return format;
+}
+
 // The contents: one line per heading, its page number at a right tab stop. The numbers
 // are filled in once the pages are made; a line's length hardly changes with them.
 std::vector<QTextBlock> WriteContents(QTextBlock where, const std::vector<Heading> &headings,
@@ -406,13 +459,8 @@ std::vector<QTextBlock> WriteContents(QTextBlock where, const std::vector<Headin
     cursor.setCharFormat(Font(HeadingFamily, 16, true));
     cursor.insertText(QStringLiteral("Contents"));
     for (const Heading &heading : headings) {
-        QTextBlockFormat format;
-        format.setLeftMargin(heading.level == 2 ? 0 : Pt(18));
+        QTextBlockFormat format = TabbedLine(width, heading.level == 2 ? 0 : Pt(18));
         format.setTopMargin(heading.level == 2 ? Pt(5) : 0);
-        // Tab stops are in pixels of a 96-dot-per-inch screen, which the layout scales.
-        format.setTabPositions({QTextOption::Tab((width - format.leftMargin()) * 96.0 / Resolution,
-                                                 QTextOption::RightTab)});
-        format.setHeadingLevel(0);
         cursor.insertBlock(format,
                            Font(BodyFamily, heading.level == 2 ? 11 : 10, heading.level == 2));
         cursor.insertText(heading.text + QStringLiteral("\t000"));
@@ -432,6 +480,96 @@ void NumberContents(QTextDocument &doc, const std::vector<QTextBlock> &lines,
         cursor.setPosition(lines[i].position() + lines[i].length() - 4);
         cursor.setPosition(lines[i].position() + lines[i].length() - 1, QTextCursor::KeepAnchor);
         cursor.insertText(QString::number(pages[i]));
+    }
+    cursor.endEditBlock();
+}
+
+// The index, where the source asks for it, at its end: each term once, under its first
+// letter, with the pages it is found on. It is made once the pages before it are final.
+void WriteIndex(QTextDocument &doc, const Marks &marks, QTextBlock from, double width) {
+    if (!marks.index.isValid())
+        return;
+    std::map<QString, std::pair<QString, std::set<int>>> entries; // shown text and pages
+    const auto add = [&](QString text, int page) {
+        text = text.simplified();
+        while (text.endsWith(QLatin1Char('.')) || text.endsWith(QLatin1Char(':')) ||
+               text.endsWith(QLatin1Char(',')))
+            text.chop(1);
+        if (text.startsWith(QStringLiteral("The ")))
+            text = text.mid(4);
+        if (text.isEmpty())
+            return;
+        // One entry for a word and its plural.
+        QString key = text.toCaseFolded();
+        if (key.endsWith(QLatin1Char('s')) && !key.endsWith(QStringLiteral("ss")))
+            key.chop(1);
+        auto &entry = entries[key];
+        if (entry.first.isEmpty())
+            entry.first = text;
+        entry.second.insert(page + 1);
+    };
+    // Headings that name a thing, not those that say a sentence or quote a message.
+    for (const Heading &heading : marks.headings) {
+        const QTextBlock next = NextWithContent(heading.block); // none under the index's own
+        if (next.isValid() && heading.text.split(QLatin1Char(' ')).size() <= 4 &&
+            !heading.text.startsWith(QLatin1Char('"')) &&
+            !heading.text.startsWith(QStringLiteral("A ")))
+            add(heading.text, FirstPage(doc, heading.block));
+    }
+    for (const Term &term : marks.terms)
+        add(term.text, FirstPage(doc, term.block));
+    // Words in bold or italics in the text, headings, captions and tables aside.
+    for (QTextBlock block = from; block.isValid() && block != marks.index; block = block.next()) {
+        if (block.blockFormat().headingLevel() > 0 || block.blockFormat().boolProperty(Caption) ||
+            doc.frameAt(block.position()) != doc.rootFrame() || !HasContent(block))
+            continue;
+        QString run;
+        int page = 0;
+        for (auto it = block.begin();; ++it) {
+            const QTextFragment fragment = it.atEnd() ? QTextFragment() : it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (fragment.isValid() && !format.isImageFormat() &&
+                (format.fontWeight() >= QFont::Bold || format.fontItalic())) {
+                if (run.isEmpty()) {
+                    const QTextLine line =
+                        block.layout()->lineForTextPosition(fragment.position() - block.position());
+                    page = PageOfLine(doc, block, line.lineNumber());
+                }
+                run += fragment.text();
+            } else if (!run.isEmpty()) {
+                add(run, page);
+                run.clear();
+            }
+            if (it.atEnd())
+                break;
+        }
+    }
+    QTextCursor cursor(marks.index);
+    cursor.beginEditBlock();
+    QChar letter;
+    bool first = true;
+    for (const auto &[key, entry] : entries) {
+        const QChar initial = key.at(0).isLetter() ? key.at(0).toUpper() : QLatin1Char('#');
+        if (initial != letter) {
+            letter = initial;
+            QTextBlockFormat format;
+            format.setTopMargin(Pt(first ? 0 : 8));
+            format.setBottomMargin(Pt(2));
+            format.setProperty(KeepWithNext, true);
+            if (first)
+                cursor.setBlockFormat(format);
+            else
+                cursor.insertBlock(format);
+            first = false;
+            cursor.setCharFormat(Font(HeadingFamily, 11, true));
+            cursor.insertText(
+                QString(initial == QLatin1Char('#') ? QStringLiteral("Signs") : QString(initial)));
+        }
+        QStringList pages;
+        for (int page : entry.second)
+            pages << QString::number(page);
+        cursor.insertBlock(TabbedLine(width, Pt(12)), Font(BodyFamily, 9.5));
+        cursor.insertText(entry.first + QLatin1Char('\t') + pages.join(QStringLiteral(", ")));
     }
     cursor.endEditBlock();
 }
@@ -497,18 +635,19 @@ void Build(const QString &sourcePath, const QString &tapes, const QString &outPa
     doc.setDocumentMargin(0);
     doc.setPageSize(body.size());
     doc.setMarkdown(source.markdown);
-    QTextBlock contents;
     // Picture sizes are in pixels of a 96-dot-per-inch screen, which the layout scales.
     const QSizeF pagePx = body.size() * 96.0 / Resolution;
     // One edit, laid out once: a layout after each change of format takes minutes.
     QTextCursor edit(&doc);
     edit.beginEditBlock();
-    const std::vector<Heading> headings =
-        Style(doc, QFileInfo(sourcePath).absolutePath(), pagePx, contents);
-    const std::vector<QTextBlock> lines = WriteContents(contents, headings, body.width());
+    const Marks marks = Style(doc, QFileInfo(sourcePath).absolutePath(), pagePx);
+    const std::vector<QTextBlock> lines =
+        WriteContents(marks.contents, marks.headings, body.width());
     edit.endEditBlock();
     Paginate(doc);
-    NumberContents(doc, lines, headings);
+    WriteIndex(doc, marks, lines.empty() ? doc.begin() : lines.back().next(), body.width());
+    Paginate(doc);
+    NumberContents(doc, lines, marks.headings);
     SplitAtPageBreaks(doc);
     Print(doc, pdf, source, body);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -101,6 +102,33 @@ std::string SquaresInTheStore() {
     return Lines(lines) + "\n";
 }
 
+// n, three quarters of n and the quarter left, for n = 4 to 40 in fours.
+std::string QuartersOfN() {
+    std::vector<std::string> lines;
+    for (int n = 4; n <= 40; n += 4)
+        lines.push_back(std::to_string(n) + " " + std::to_string(3 * n / 4) + " " +
+                        std::to_string(n / 4));
+    return Lines(lines) + "\n";
+}
+
+// 1/4 + 1/16 + ... + 1/4^k = (4^k - 1) / (3 4^k) for k = 1 to 17, where a quarter of the
+// term leaves a long word, each cut off after ten places by long division.
+std::string SumsToTenPlaces() {
+    std::vector<std::string> lines;
+    for (int k = 1; k <= 17; ++k) {
+        const std::uint64_t denominator = 3ULL << (2 * k);
+        std::uint64_t remainder = (1ULL << (2 * k)) - 1;
+        std::string line = "0.";
+        for (int place = 0; place < 10; ++place) {
+            remainder *= 10;
+            line += static_cast<char>('0' + remainder / denominator);
+            remainder %= denominator;
+        }
+        lines.push_back(line);
+    }
+    return Lines(lines) + "\n";
+}
+
 // Sets a post-mortem routine's range where its tape says, as the reader edits it.
 std::string WithRange(std::string routine, int first, int last) {
     const std::string range = "P64F      [H: the first address]\nP99F";
@@ -173,8 +201,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "",
                    0,
                    {"PMO", 66, 68}},
+        LessonCase{"SomethingToPrint", "Lesson 8 Times Table.txt", TimesTable(), {{"T200K", "PI"}}},
+        LessonCase{"Multiplication", "Lesson 9 Multiply.txt", QuartersOfN(), {{"T200K", "PI"}}},
+        LessonCase{"LongNumbers", "Lesson 10 Long Numbers.txt", Lines({""})}, // prints nothing
         LessonCase{
-            "SomethingToPrint", "Lesson 8 Times Table.txt", TimesTable(), {{"T200K", "PI"}}}),
+            "FractionRoutine", "Lesson 11 Fractions.txt", SumsToTenPlaces(), {{"T200K", "PF"}}}),
     [](const testing::TestParamInfo<LessonCase> &info) { return std::string(info.param.name); });
 
 // The sums that lesson 6 has the reader find on the tube with the pointer.
@@ -185,6 +216,17 @@ TEST(Tutorial, SingleStepsLeaveTheSumsWhereTheGuideSays) {
         NivorSim::ExecuteOrder();
     EXPECT_EQ(NivorSim::STORE[80], 5 + 7);
     EXPECT_EQ(NivorSim::STORE[82], 0x8000 + 0x4000) << "1/2 + 1/4 is 3/4 of 2^16";
+}
+
+// The two sums that lesson 10 has the reader read on the tube: the long one as near 1/3
+// as 35 bits come, (2^34 - 1) / 3, and the short one as near as 17, (2^16 - 1) / 3.
+TEST(Tutorial, LongNumbersLeaveTheSumsWhereTheGuideSays) {
+    ASSERT_EQ(RunTape(ReadTape(TAPES + "/Tutorial/Lesson 10 Long Numbers.txt")),
+              NivorRun::StoppedOnStopOrder);
+    const std::int64_t longSum = (std::int64_t(NivorSim::STORE[67]) << 18) | NivorSim::STORE[66];
+    EXPECT_EQ(longSum, ((std::int64_t(1) << 34) - 1) / 3);
+    EXPECT_EQ(NivorSim::STORE[67], NivorSim::STORE[68]) << "its upper half is the short sum";
+    EXPECT_EQ(NivorSim::STORE[68], 65535 / 3);
 }
 
 } // namespace
