@@ -362,10 +362,20 @@ int PageOfSecondLine(QTextDocument &doc, const QTextBlock &block) {
     return next.isValid() && !Forced(next) ? FirstPage(doc, next) : first;
 }
 
+// Whether a paragraph of a few lines has a single line on one side of a page break.
+bool Lonely(QTextDocument &doc, const QTextBlock &block) {
+    const int first = FirstPage(doc, block);
+    const int lines = block.layout()->lineCount();
+    if (lines < 2 || lines > 8 || LastPage(doc, block) == first ||
+        block.blockFormat().nonBreakableLines() || doc.frameAt(block.position()) != doc.rootFrame())
+        return false;
+    return PageOfLine(doc, block, 1) != first || PageOfLine(doc, block, -2) == first;
+}
+
 // Mends the first fault of the page breaks, if there is one: an empty page before a
-// forced break (the break falls where the page ended anyway), or a block to be kept with
-// what follows it left at the foot of a page (it goes to the next page, with the kept
-// blocks just above it).
+// forced break (the break falls where the page ended anyway), a block to be kept with
+// what follows it left at the foot of a page, or a line of a short paragraph alone on a
+// page (they go to the next page, with the kept blocks just above them).
 bool MendFirstFault(QTextDocument &doc) {
     QTextBlock before;      // the last block with content
     QTextBlock runStart;    // the first of the kept blocks just before, if any
@@ -383,6 +393,14 @@ bool MendFirstFault(QTextDocument &doc) {
         if (runStart.isValid() && !Forced(block) && PageOfSecondLine(doc, block) > above &&
             FirstPage(doc, runStart) == pageBeforeRun) {
             SetForced(runStart, true);
+            return true;
+        }
+        // A short paragraph leaves no line alone at the foot or the head of a page: it goes
+        // to the next page, with the kept blocks above it.
+        if (Lonely(doc, block) && first == above && !Forced(block)) {
+            SetForced(runStart.isValid() && FirstPage(doc, runStart) == pageBeforeRun ? runStart
+                                                                                      : block,
+                      true);
             return true;
         }
         if (!block.blockFormat().boolProperty(KeepWithNext)) {
