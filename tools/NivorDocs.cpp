@@ -183,6 +183,36 @@ void Hide(QTextCursor &cursor, const QTextBlock &block, QTextBlockFormat format)
     cursor.setBlockFormat(format);
 }
 
+// Typewriter text in a paragraph, such as `--max-orders` or `~/.local/`, breaks only at
+// its blanks: a line break at a hyphen or a slash would make two of one. Word joiners
+// between its other characters forbid the break; they have no width and no glyph, so the
+// PDF's text is as written.
+void KeepCodeWhole(QTextDocument &doc) {
+    const QChar joiner(0x2060);
+    std::vector<QTextFragment> code;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().nonBreakableLines())
+            continue;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().fontFixedPitch() && it.fragment().length() > 1)
+                code.push_back(it.fragment());
+        }
+    }
+    QTextCursor cursor(&doc);
+    for (auto it = code.rbegin(); it != code.rend(); ++it) { // from the end: positions hold
+        const QString text = it->text();
+        QString joined(text.at(0));
+        for (int i = 1; i < text.size(); ++i) {
+            if (!text.at(i - 1).isSpace() && !text.at(i).isSpace())
+                joined += joiner;
+            joined += text.at(i);
+        }
+        cursor.setPosition(it->position());
+        cursor.setPosition(it->position() + it->length(), QTextCursor::KeepAnchor);
+        cursor.insertText(joined, it->charFormat());
+    }
+}
+
 // Fonts, spacing, pictures and captions, page breaks; returns the headings for the
 // contents, the index's terms and the places of both.
 Marks Style(QTextDocument &doc, const QString &folder, const QSizeF &pagePx) {
@@ -278,6 +308,7 @@ Marks Style(QTextDocument &doc, const QString &folder, const QSizeF &pagePx) {
         cursor.setPosition(block.position());
         cursor.setBlockFormat(format);
     }
+    KeepCodeWhole(doc);
     // Tables: ruled, with room in their cells.
     for (QTextFrame *frame : doc.rootFrame()->childFrames()) {
         if (auto *table = qobject_cast<QTextTable *>(frame)) {

@@ -77,6 +77,17 @@ cp "$here/fixture/images/panel.png" "$out/images/"
 "$docs" "$out/breaks.md" "$tapes" "$out/breaks.pdf"
 "$here/LayoutCheck.sh" "$out/breaks.pdf" "$out/breaks.md" || fail "the page breaks of a long document"
 
+# Typewriter text in a paragraph breaks only at its blanks, wherever the line ends.
+{
+  printf '# Code\n\n'
+  for i in $(seq 30); do
+    printf 'Words %s before `--an-option/with-parts` and after.\n\n' "$(printf 'w %.0s' $(seq "$i"))"
+  done
+} > "$out/code.md"
+"$docs" "$out/code.md" "$tapes" "$out/code.pdf"
+[ "$(pdftotext "$out/code.pdf" - | grep -c -- '--an-option/with-parts')" = 30 ] ||
+  fail "typewriter text broken across lines: $(pdftotext "$out/code.pdf" - | grep -- '-$\|/$' | head -n 1)"
+
 # The documents themselves.
 for document in "${@:3}"; do
   "$here/LayoutCheck.sh" "${document%%:*}" "${document#*:}" || fail "the pages of ${document%%:*}"
