@@ -405,8 +405,8 @@ bool Lonely(QTextDocument &doc, const QTextBlock &block) {
 
 // Mends the first fault of the page breaks, if there is one: an empty page before a
 // forced break (the break falls where the page ended anyway), a block to be kept with
-// what follows it left at the foot of a page, or a line of a short paragraph alone on a
-// page (they go to the next page, with the kept blocks just above them).
+// what follows it left at the foot of a page, a short table divided, or a line of a short
+// paragraph alone on a page (they go to the next page, with the kept blocks above them).
 bool MendFirstFault(QTextDocument &doc) {
     QTextBlock before;      // the last block with content
     QTextBlock runStart;    // the first of the kept blocks just before, if any
@@ -426,12 +426,27 @@ bool MendFirstFault(QTextDocument &doc) {
             SetForced(runStart, true);
             return true;
         }
+        const bool runOnThisPage = runStart.isValid() && FirstPage(doc, runStart) == pageBeforeRun;
+        // A table shorter than a third of a page is not divided: it goes to the next page, with
+        // the kept blocks above it.
+        auto *table = qobject_cast<QTextTable *>(doc.frameAt(block.position()));
+        if (table && block == table->cellAt(0, 0).firstCursorPosition().block() && first == above &&
+            LastPage(doc, table->cellAt(table->rows() - 1, 0).firstCursorPosition().block()) !=
+                first &&
+            doc.documentLayout()->frameBoundingRect(table).height() < doc.pageSize().height() / 3) {
+            if (runOnThisPage) {
+                SetForced(runStart, true);
+            } else {
+                QTextTableFormat format = table->format();
+                format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+                table->setFormat(format);
+            }
+            return true;
+        }
         // A short paragraph leaves no line alone at the foot or the head of a page: it goes
         // to the next page, with the kept blocks above it.
         if (Lonely(doc, block) && first == above && !Forced(block)) {
-            SetForced(runStart.isValid() && FirstPage(doc, runStart) == pageBeforeRun ? runStart
-                                                                                      : block,
-                      true);
+            SetForced(runOnThisPage ? runStart : block, true);
             return true;
         }
         if (!block.blockFormat().boolProperty(KeepWithNext)) {
