@@ -5,6 +5,7 @@
 #include "workspace/Edit.h"
 #include "workspace/Main.h"
 #include "workspace/TapeEditor.h"
+#include "workspace/TapeHighlighter.h"
 
 #include <QApplication>
 #include <QFile>
@@ -12,13 +13,15 @@
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <sys/resource.h>
 
 namespace {
 
 // Lines as a long program tape has them: orders, blanks and comments.
-QByteArray TenMegabyteTape() {
-    const QByteArray line = "T64K GK A6@ U2F E1@ [a comment beside the orders]\r\n";
+const QByteArray LINE_WITH_A_COMMENT = "T64K GK A6@ U2F E1@ [a comment beside the orders]\r\n";
+
+QByteArray TenMegabyteTape(const QByteArray &line = LINE_WITH_A_COMMENT) {
     QByteArray tape;
     tape.reserve(10 * 1024 * 1024 + line.size());
     while (tape.size() < 10 * 1024 * 1024)
@@ -58,14 +61,51 @@ void BM_OpenATenMegabyteTape(benchmark::State &state) {
 }
 BENCHMARK(BM_OpenATenMegabyteTape)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Typing into the open ten-megabyte tape, with the window's colouring: a character in the
-// middle of a line (the line is coloured again), and an opening bracket at the top, which
-// turns the whole rest of the tape into a comment, taken out again by Undo.
+// Loading the same text into a tape editor without and with the windows' colouring, side
+// by side: what the colouring adds to opening a tape. The colouring classifies most of a
+// long tape in slices while the program is idle afterwards: their time in all is counted
+// apart (catch_up_ms, CPU time).
+void BM_LoadATenMegabyteTape(benchmark::State &state) {
+    const QString text = QString::fromLatin1(TenMegabyteTape())
+                             .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    TapeEditor editor;
+    editor.resize(500, 600);
+    editor.show();
+    TapeHighlighter *highlighter = nullptr;
+    if (state.range(0) != 0) // the document owns it
+        highlighter = new TapeHighlighter(&editor, [] { return false; });
+    double catchUp = 0;
+    for (auto _ : state) {
+        editor.LoadText(text);
+        QApplication::processEvents(); // the editor shows the tape
+        state.PauseTiming();
+        const std::clock_t start = std::clock();
+        while (highlighter && highlighter->CatchingUp())
+            QApplication::processEvents();
+        catchUp += double(std::clock() - start) * 1000.0 / CLOCKS_PER_SEC;
+        editor.LoadText(QString());
+        state.ResumeTiming();
+    }
+    state.counters["catch_up_ms"] = catchUp / double(state.iterations());
+}
+BENCHMARK(BM_LoadATenMegabyteTape)
+    ->ArgName("coloured")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// Typing into an open ten-megabyte tape, with the window's colouring: a character in the
+// middle of a line (the line is coloured again), and an opening bracket at the top of a tape
+// with no comments, which turns the whole rest of the tape into a comment; Undo takes each
+// out again.
 void TypeIntoATenMegabyteTape(benchmark::State &state, bool bracketAtTheTop) {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("long.txt"));
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(TenMegabyteTape()) < 0) {
+    const QByteArray tape =
+        bracketAtTheTop ? TenMegabyteTape("T64K GK A6@ U2F E1@ P5F P3D\n") : TenMegabyteTape();
+    if (!file.open(QIODevice::WriteOnly) || file.write(tape) < 0) {
         state.SkipWithError("cannot write the tape");
         return;
     }

@@ -126,7 +126,7 @@ int TubeAddress(int x, int y) {
 
 QString OriginText(int address) {
     using namespace NivorProvenance;
-    const Origin &origin = ORIGIN[address];
+    const Origin origin = OriginOf(address);
     if (origin.writer == Writer::Order)
         return QLatin1String("written by the order at ") + QString::number(origin.place);
     const auto tape = ReadTapes.find(origin.tape);
@@ -210,7 +210,7 @@ void TNivorForm::ShowReaderStop() {
 
 void TNivorForm::hsLTDoubleClick(int x, int y) {
     using namespace NivorProvenance;
-    const Origin &origin = ORIGIN[TubeAddress(x, y)];
+    const Origin origin = OriginOf(TubeAddress(x, y));
     const auto tape = ReadTapes.find(origin.tape);
     if (origin.writer != Writer::Tape || tape == ReadTapes.end() || !tape->second.window ||
         !tape->second.window->isVisible() || !ShowTapePlace)

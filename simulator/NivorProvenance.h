@@ -10,7 +10,7 @@
 
 namespace NivorProvenance {
 
-enum class Writer : int32_t {
+enum class Writer {
     Nothing,       // not written since the store was cleared
     InitialOrders, // placed by Start: a word of the initial orders themselves
     Tape,          // stored by the initial orders while they read line `place` of tape `tape`
@@ -23,33 +23,45 @@ struct Origin {
     int32_t place; // Tape: the line, from 1; Order: the order's address
 };
 
-extern Origin ORIGIN[NivorSim::STORE_SIZE];
+// What last wrote the word at an address.
+Origin OriginOf(int address);
+
 // The tape in the reader: each tape put in the reader takes the next number (NewTape).
 extern int32_t TAPE;
-// Orders below this address are the initial orders placed by the last Start: what they
-// store comes from the tape.
-extern int32_t INITIAL_ORDERS_END;
-
 // A new tape is in the reader; its number.
 int32_t NewTape();
-// The store was cleared: no word has a writer.
+// The store was cleared: no word has a writer, and no initial orders are in the store.
 void ForgetAll();
-// Start placed word `address` of the initial orders, whose set has `length` words.
+// Start placed word `address` of the initial orders, whose set has `length` words: orders
+// below that address are the initial orders, and what they store comes from the tape.
 void InitialOrderPlaced(int address, int length);
 
+// Each word's writer as the store records it: the address of the order that stored it,
+// or one of the marks below. A word the initial orders stored has its tape and line too.
+constexpr int16_t FROM_TAPE = -1; // stored by the initial orders: see TAPE_OF and LINE_OF
+constexpr int16_t PLACED = -2;    // placed by Start
+constexpr int16_t NOTHING = -3;   // not written since the store was cleared
+extern int16_t WRITTEN_BY[NivorSim::STORE_SIZE];
+extern int32_t TAPE_OF[NivorSim::STORE_SIZE];
+extern int32_t LINE_OF[NivorSim::STORE_SIZE];
+// Orders below this address are the initial orders placed by the last Start.
+extern int32_t INITIAL_ORDERS_END;
+
+// The initial orders stored the word at A (or the pair): from the tape, at its present line.
+void RecordTapeStore(int L, int A);
+
 // The order being obeyed (at SCRPREV) stored the word at A, or with L = 1 the pair holding
-// A, as StoreWord(L, A, ...) does. Called for every store an order makes: it costs a compare
-// and one or two copies.
+// A, as StoreWord(L, A, ...) does. A program's store costs a compare and a store or two.
 inline void RecordStore(int L, int A) {
-    const Origin origin = NivorSim::SCRPREV < INITIAL_ORDERS_END
-                              ? Origin{Writer::Tape, TAPE, NivorInOut::TapeLine + 1}
-                              : Origin{Writer::Order, 0, NivorSim::SCRPREV};
-    if (L == 0) {
-        ORIGIN[A] = origin;
+    const int32_t order = NivorSim::SCRPREV;
+    if (order < INITIAL_ORDERS_END) {
+        RecordTapeStore(L, A);
+    } else if (L == 0) {
+        WRITTEN_BY[A] = static_cast<int16_t>(order);
     } else {
         const int e = A & ~1;
-        ORIGIN[e] = origin;
-        ORIGIN[e + 1] = origin;
+        WRITTEN_BY[e] = static_cast<int16_t>(order);
+        WRITTEN_BY[e + 1] = static_cast<int16_t>(order);
     }
 }
 

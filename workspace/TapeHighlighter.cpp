@@ -5,6 +5,7 @@
 
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTimer>
 #include <algorithm>
 
 using TapeLanguage::Part;
@@ -23,7 +24,9 @@ std::size_t IndexOf(Part part) {
 // formats. A line that gains its formats so changes its state, and the highlighter goes on
 // to the next line: one pass colours a whole stretch of lines in view.
 constexpr int COLOURED = 1 << 24;
-constexpr int MARGIN = 100; // lines above and below the view coloured with it
+constexpr int MARGIN = 100;        // lines above and below the view coloured with it
+constexpr int PASS_LINES = 500;    // a pass goes this far beyond its first line at once
+constexpr int SLICE_LINES = 10000; // and a slice of catching up this far
 
 bool Coloured(int state) {
     return state >= 0 && (state & COLOURED) != 0;
@@ -33,7 +36,11 @@ bool Coloured(int state) {
 
 TapeHighlighter::TapeHighlighter(QPlainTextEdit *editor, std::function<bool()> latin1)
     : QSyntaxHighlighter(editor->document()), editor(editor), latin1(std::move(latin1)),
-      ignoreCase(NivorInOut::IGNORE_CASE), shownTo(2 * MARGIN) {
+      ignoreCase(NivorInOut::IGNORE_CASE), shownTo(2 * MARGIN), passLimit(PASS_LINES),
+      catchUp(new QTimer(this)) {
+    catchUp->setSingleShot(true);
+    catchUp->setInterval(0);
+    connect(catchUp, &QTimer::timeout, this, [this] { CatchUp(); });
     formats[IndexOf(Part::Comment)].setForeground(NivorPrinting::COMMENT_COLOUR);
     formats[IndexOf(Part::Letter)].setForeground(QColor(0, 0, 170));
     formats[IndexOf(Part::Number)].setForeground(QColor(0, 110, 110));
@@ -42,15 +49,21 @@ TapeHighlighter::TapeHighlighter(QPlainTextEdit *editor, std::function<bool()> l
     QTextCharFormat &illegal = formats[IndexOf(Part::Illegal)];
     illegal.setUnderlineStyle(QTextCharFormat::WaveUnderline);
     illegal.setUnderlineColor(Qt::red);
-    // Scrolling, resizing and editing all repaint the view: the lines come in there.
+    // Scrolling, resizing and editing all repaint the view: the lines come in there. A
+    // change is coloured by the highlighter first, then the lines it brought into view.
     connect(editor, &QPlainTextEdit::updateRequest, this, [this] { ColourShownLines(); });
+    connect(editor->document(), &QTextDocument::contentsChange, this,
+            [this] { ColourShownLines(); });
 }
 
 void TapeHighlighter::FollowIgnoreCase() {
     if (ignoreCase == NivorInOut::IGNORE_CASE)
         return;
     ignoreCase = NivorInOut::IGNORE_CASE;
+    busy = true;
     rehighlight();
+    busy = false;
+    ColourShownLines();
 }
 
 const QTextCharFormat &TapeHighlighter::FormatOf(Part part) const {
@@ -58,13 +71,31 @@ const QTextCharFormat &TapeHighlighter::FormatOf(Part part) const {
 }
 
 void TapeHighlighter::highlightBlock(const QString &text) {
+    const QTextBlock block = currentBlock();
+    const bool samePass = block == nextInPass;
+    nextInPass = block.next();
+    linesInPass = samePass ? linesInPass + 1 : 0;
+    stoppedInPass = samePass && stoppedInPass;
+    const int old = block.userState();
+    if (stoppedInPass) { // the rest of a long change waits for the slices too
+        setCurrentBlockState(old);
+        return;
+    }
     parts.resize(static_cast<std::size_t>(text.size()));
     const std::u16string_view line(reinterpret_cast<const char16_t *>(text.utf16()),
                                    static_cast<std::size_t>(text.size()));
     const int before = previousBlockState();
     const int state = TapeLanguage::ClassifyLine(line, before < 0 ? before : before & ~COLOURED,
                                                  ignoreCase, latin1 && latin1(), parts.data());
-    const int number = currentBlock().blockNumber();
+    // Far from where it began, a pass that would change a line never shown stops there,
+    // the line keeping its state, and goes on in a slice when the program is idle.
+    if (linesInPass >= passLimit && !Coloured(old) && state != old) {
+        stoppedInPass = true;
+        KeepForLater(block);
+        setCurrentBlockState(old);
+        return;
+    }
+    const int number = block.blockNumber();
     if (number < shownFrom || number > shownTo) {
         setCurrentBlockState(state);
         return;
@@ -83,9 +114,9 @@ void TapeHighlighter::highlightBlock(const QString &text) {
 }
 
 void TapeHighlighter::ColourShownLines() {
-    if (colouring) // giving a line its formats repaints the view
+    if (busy) // giving a line its formats repaints the view
         return;
-    colouring = true;
+    busy = true;
     const QTextBlock first = editor->cursorForPosition(QPoint(0, 0)).block();
     const int lineHeight = qMax(1, editor->fontMetrics().lineSpacing());
     shownFrom = qMax(0, first.blockNumber() - MARGIN);
@@ -95,5 +126,25 @@ void TapeHighlighter::ColourShownLines() {
          block = block.next())
         if (!Coloured(block.userState()))
             rehighlightBlock(block);
-    colouring = false;
+    busy = false;
+}
+
+void TapeHighlighter::KeepForLater(const QTextBlock &block) {
+    if (pending.isNull() || block.position() < pending.position())
+        pending = QTextCursor(block);
+    catchUp->start();
+}
+
+void TapeHighlighter::CatchUp() {
+    if (pending.isNull())
+        return;
+    const QTextBlock block = pending.block();
+    pending = QTextCursor();
+    nextInPass = QTextBlock(); // a pass of its own
+    passLimit = SLICE_LINES;
+    busy = true;
+    rehighlightBlock(block);
+    busy = false;
+    passLimit = PASS_LINES;
+    ColourShownLines();
 }

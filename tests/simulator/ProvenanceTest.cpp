@@ -31,7 +31,7 @@ class ProvenanceTest : public MachineTest {
 };
 
 void ExpectOrigin(int address, const Origin &expected) {
-    const Origin &origin = ORIGIN[address];
+    const Origin origin = OriginOf(address);
     EXPECT_EQ(origin.writer, expected.writer) << "word " << address;
     EXPECT_EQ(origin.tape, expected.tape) << "word " << address;
     EXPECT_EQ(origin.place, expected.place) << "word " << address;
@@ -83,7 +83,11 @@ TEST_F(ProvenanceTest, UntouchedInitialOrdersAreTheirOwnAndClearingForgetsEveryt
     NivorSim::ClearStore();
     for (int address : {39, 64, 71})
         ExpectOrigin(address, Origin{Writer::Nothing, 0, 0});
-    EXPECT_EQ(INITIAL_ORDERS_END, 0) << "no initial orders are left in the store";
+    // No initial orders are left: an order at 0 is the program's.
+    NivorSim::STORE[0] = (NivorSim::Code('T') << 12) | (100 << 1);
+    NivorSim::SCR = 0;
+    NivorSim::ExecuteOrder();
+    ExpectOrigin(100, ByOrder(0));
 }
 
 TEST_F(ProvenanceTest, EachTapeInTheReaderHasANumberOfItsOwn) {

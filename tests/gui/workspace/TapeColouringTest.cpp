@@ -58,6 +58,33 @@ TEST_F(TapeColouring, AnUnclosedBracketColoursToTheEndAndItsCloseColoursTheRestA
     EXPECT_EQ(Spelt(W), "LT CCCCC\nCCCC\nCC");
 }
 
+// A long change is coloured in the view at once and to the end of the tape while the
+// program is idle.
+TEST_F(TapeColouring, AnOpeningBracketAtTheTopOfALongTapeReachesItsEnd) {
+    QByteArray tape;
+    for (int line = 0; line < 3000; ++line)
+        tape += "T64K A6@\n";
+    TfmEdit *W = Open(WriteFile("long.txt", tape));
+    W->show();
+    while (W->Highlighter->CatchingUp())
+        QApplication::processEvents();
+    W->EditMemo->setTextCursor(QTextCursor(W->EditMemo->document()));
+    Type(W, "[");
+    EXPECT_EQ(Spelt(W).substr(0, 19), "CCCCCCCCC\nCCCCCCCC\n") << "the lines in view at once";
+    while (W->Highlighter->CatchingUp())
+        QApplication::processEvents();
+    W->EditMemo->moveCursor(QTextCursor::End);
+    QApplication::processEvents();
+    const std::string spelt = Spelt(W);
+    EXPECT_EQ(spelt.substr(spelt.size() - 9), "\nCCCCCCCC") << "and the last line in the end";
+    W->EditMemo->undo();
+    while (W->Highlighter->CatchingUp())
+        QApplication::processEvents();
+    W->EditMemo->moveCursor(QTextCursor::End);
+    QApplication::processEvents();
+    EXPECT_EQ(Spelt(W).substr(Spelt(W).size() - 9), "\nKKKK LNT");
+}
+
 TEST_F(TapeColouring, LowerCaseFollowsTheIgnoreCaseOption) {
     TfmEdit *W = Open(WriteFile("lower.txt", "a6@ t64k"));
     EXPECT_EQ(Spelt(W), "LNT KKKK");
