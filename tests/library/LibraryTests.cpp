@@ -1,6 +1,7 @@
 // Proves the tapes that ship in "Nivor Tapes" by running them headless: every library
 // subroutine inserted into a small program, every post-mortem routine on the store a
 // program left, and every sample.
+#include "UnclearCalls.h"
 #include "cli/NivorRun.h"
 #include "simulator/NivorSim.h"
 
@@ -50,9 +51,15 @@ std::string InsertRoutines(std::string text, const std::string &underTest = "") 
     return text;
 }
 
-NivorRun::RunEnd RunTape(const std::string &tape, NivorRun::RunOptions options = {}) {
+// Runs a tape headless; with a place for it, the trace of every order too.
+NivorRun::RunEnd RunTape(const std::string &tape, NivorRun::RunOptions options = {},
+                         std::string *traced = nullptr) {
     std::ostringstream messages, trace;
-    return NivorRun::RunTape(tape, options, messages, trace).end;
+    options.trace = traced != nullptr;
+    const NivorRun::RunEnd end = NivorRun::RunTape(tape, options, messages, trace).end;
+    if (traced)
+        *traced = trace.str();
+    return end;
 }
 
 std::string Paper(const std::string &line) {
@@ -686,8 +693,10 @@ TEST_P(Sample, SaysWhatItNeedsAndPrintsWhatItSays) {
     options.ios = c.ios;
     options.dial = c.dial;
     options.literal = c.literal;
-    EXPECT_EQ(RunTape(tape, options), NivorRun::StoppedOnStopOrder);
+    std::string trace;
+    EXPECT_EQ(RunTape(tape, options, &trace), NivorRun::StoppedOnStopOrder);
     EXPECT_EQ(NivorRun::PaperText(), c.paper);
+    EXPECT_EQ(UnclearCalls(trace), std::vector<int>{}) << "calls made with the accumulator full";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,7 @@
 // Runs the tutorial guide's lesson tapes headless, the way the guide tells the reader to
 // run them (dialling, stepping with Single E.P., starting a post-mortem routine after the
 // program), and checks that the teleprinter prints exactly what the guide shows.
+#include "UnclearCalls.h"
 #include "cli/NivorRun.h"
 #include "simulator/NivorSim.h"
 
@@ -21,9 +22,15 @@ std::string ReadTape(const std::string &path) {
     return text;
 }
 
-NivorRun::RunEnd RunTape(const std::string &tape, NivorRun::RunOptions options = {}) {
+// Runs a tape headless; with a place for it, the trace of every order too.
+NivorRun::RunEnd RunTape(const std::string &tape, NivorRun::RunOptions options = {},
+                         std::string *traced = nullptr) {
     std::ostringstream messages, trace;
-    return NivorRun::RunTape(tape, options, messages, trace).end;
+    options.trace = traced != nullptr;
+    const NivorRun::RunEnd end = NivorRun::RunTape(tape, options, messages, trace).end;
+    if (traced)
+        *traced = trace.str();
+    return end;
 }
 
 // A library routine the reader inserts with the Library menu right after the line that
@@ -157,7 +164,9 @@ TEST_P(Lesson, PrintsWhatTheGuideShows) {
 
     NivorRun::RunOptions options;
     options.dial = c.dial;
-    ASSERT_EQ(RunTape(tape, options), NivorRun::StoppedOnStopOrder);
+    std::string trace;
+    ASSERT_EQ(RunTape(tape, options, &trace), NivorRun::StoppedOnStopOrder);
+    EXPECT_EQ(UnclearCalls(trace), std::vector<int>{}) << "calls made with the accumulator full";
     for (int step = 1; step <= c.singleSteps; ++step) {
         ASSERT_FALSE(NivorSim::RUNNING);
         NivorSim::ExecuteOrder(); // Single E.P.
@@ -172,8 +181,10 @@ TEST_P(Lesson, PrintsWhatTheGuideShows) {
             ReadTape(TAPES + "/Postmortem Routines/" + c.postMortem.code + ".txt");
         options = {};
         options.keepStore = true; // Start keeps the store the program left
-        ASSERT_EQ(RunTape(WithRange(routine, c.postMortem.first, c.postMortem.last), options),
-                  NivorRun::StoppedOnStopOrder);
+        ASSERT_EQ(
+            RunTape(WithRange(routine, c.postMortem.first, c.postMortem.last), options, &trace),
+            NivorRun::StoppedOnStopOrder);
+        EXPECT_EQ(UnclearCalls(trace), std::vector<int>{}) << c.postMortem.code << "'s calls";
     }
     EXPECT_EQ(NivorRun::PaperText(), c.paper);
 }
