@@ -68,6 +68,10 @@ TEST_F(TapeColouring, AnOpeningBracketAtTheTopOfALongTapeReachesItsEnd) {
     W->show();
     while (W->Highlighter->CatchingUp())
         QApplication::processEvents();
+    W->EditMemo->moveCursor(QTextCursor::End);
+    QApplication::processEvents();
+    EXPECT_FALSE(W->EditMemo->CanUndo()) << "colouring is not an edit";
+    EXPECT_FALSE(W->EditMemo->Modified());
     W->EditMemo->setTextCursor(QTextCursor(W->EditMemo->document()));
     Type(W, "[");
     EXPECT_EQ(Spelt(W).substr(0, 19), "CCCCCCCCC\nCCCCCCCC\n") << "the lines in view at once";
