@@ -68,6 +68,7 @@ const char *EndText(RunEnd end) {
     case OrderLimitReached:
         return "order limit reached";
     case BadUsage:
+    case PaperNotWritten:
         break;
     }
     return "";

@@ -31,6 +31,7 @@ enum RunEnd {
     EndOfTape = 3,
     OrderLimitReached = 4,
     BadUsage = 64,
+    PaperNotWritten = 74, // standard output refused the paper (a full disk, say)
 };
 
 struct RunResult {

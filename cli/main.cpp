@@ -1,8 +1,9 @@
 // nivor-run: runs a tape on the machine without a window and prints the teleprinter's paper.
 #include "cli/NivorRun.h"
+#include "files/SafeWrite.h"
 
-#include <fstream>
 #include <iostream>
+#include <unistd.h>
 
 int main(int argc, char **argv) {
     NivorRun::RunOptions options;
@@ -16,24 +17,23 @@ int main(int argc, char **argv) {
         std::cerr << "nivor-run: cannot read " << options.tapePath << ": " << error << '\n';
         return NivorRun::BadUsage;
     }
-    // The state file is opened before the run, so that a path that cannot be written is
-    // reported before a long run rather than after it.
-    std::ofstream state;
-    if (!options.stateFile.empty()) {
-        state.open(options.stateFile, std::ios::binary | std::ios::trunc);
-        if (!state) {
-            std::cerr << "nivor-run: cannot write " << options.stateFile << '\n';
-            return NivorRun::BadUsage;
-        }
+    // The state file is checked before the run, so that a path that cannot be written is
+    // reported before a long run rather than after it; it is written after the run.
+    if (!options.stateFile.empty() && !SafeWrite::CanWrite(options.stateFile, error)) {
+        std::cerr << "nivor-run: cannot write " << options.stateFile << ": " << error << '\n';
+        return NivorRun::BadUsage;
     }
     std::ios::sync_with_stdio(false);
-    NivorRun::RunResult result = NivorRun::RunTape(tape, options, std::cerr, std::cerr);
-    std::cout << NivorRun::PaperText() << std::flush;
-    if (state.is_open()) {
-        state << NivorRun::StateJson(result.orders);
-        state.close();
-        if (!state) // the run's own status stands
-            std::cerr << "nivor-run: cannot write " << options.stateFile << '\n';
+    const NivorRun::RunResult result = NivorRun::RunTape(tape, options, std::cerr, std::cerr);
+    int status = result.end;
+    const std::string paper = NivorRun::PaperText();
+    if (!SafeWrite::WriteAll(STDOUT_FILENO, paper.data(), paper.size(), error)) {
+        std::cerr << "nivor-run: cannot write the paper: " << error << '\n';
+        status = NivorRun::PaperNotWritten;
     }
-    return result.end;
+    // A state file that cannot be written is told; the run's own status stands.
+    if (!options.stateFile.empty() &&
+        !SafeWrite::WriteFile(options.stateFile, NivorRun::StateJson(result.orders), error))
+        std::cerr << "nivor-run: cannot write " << options.stateFile << ": " << error << '\n';
+    return status;
 }

@@ -1,9 +1,10 @@
 #include "settings/NivorIni.h"
 
-#include <QDir>
+#include "files/SafeWrite.h"
+#include "settings/NivorSeams.h"
+
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <filesystem>
 
 namespace {
 
@@ -45,9 +46,11 @@ NivorIni::NivorIni(const QString &path) : Path(path) {
             line.chop(1);
 }
 
+// The program's writers save with UpdateFileOrReport; this catches a writer that did not.
 NivorIni::~NivorIni() {
+    QString error;
     if (Changed)
-        UpdateFile();
+        UpdateFile(error);
 }
 
 int NivorIni::SectionLine(const QString &section) const {
@@ -127,17 +130,27 @@ void NivorIni::WriteBool(const QString &section, const QString &key, bool value)
     WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-bool NivorIni::UpdateFile() {
-    QDir().mkpath(QFileInfo(Path).absolutePath()); // ~/.local may not exist yet
-    QSaveFile file(Path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+bool NivorIni::UpdateFile(QString &error) {
+    Changed = false; // a failed write is the caller's to report, not tried again at the end
     QByteArray bytes;
     for (const QString &line : Lines)
         bytes += line.toUtf8() + '\n';
-    file.write(bytes);
-    if (!file.commit())
-        return false;
-    Changed = false;
-    return true;
+    const std::filesystem::path path(QFile::encodeName(Path).toStdString());
+    std::error_code made;
+    if (path.has_parent_path()) // ~/.local may not exist yet
+        std::filesystem::create_directories(path.parent_path(), made);
+    std::string reason = made.message();
+    if (!made && SafeWrite::WriteFile(path.string(), bytes.toStdString(), reason))
+        return true;
+    error = QString::fromLocal8Bit(reason);
+    return false;
+}
+
+bool NivorIni::UpdateFileOrReport(QWidget *parent) {
+    QString error;
+    if (UpdateFile(error))
+        return true;
+    NivorSeams::ShowErrorBox(parent, QStringLiteral("Cannot save the preferences to ") + Path +
+                                         QStringLiteral(": ") + error);
+    return false;
 }

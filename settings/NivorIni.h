@@ -7,11 +7,13 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 class NivorIni {
   public:
     // A file that does not exist reads as empty.
     explicit NivorIni(const QString &path);
-    // Writes the file if anything was written to it.
+    // Writes the file if anything was written to it since it was last written.
     ~NivorIni();
     NivorIni(const NivorIni &) = delete;
     NivorIni &operator=(const NivorIni &) = delete;
@@ -26,9 +28,11 @@ class NivorIni {
     void WriteInteger(const QString &section, const QString &key, int value);
     void WriteBool(const QString &section, const QString &key, bool value);
 
-    // Writes a temporary file beside the file and renames it over the file, so that a
-    // failed write leaves the old file whole. False when that failed.
-    bool UpdateFile();
+    // Writes the file whole or not at all (SafeWrite), making its folder if need be.
+    // False with the system's reason in error when that failed.
+    bool UpdateFile(QString &error);
+    // UpdateFile, telling the user in an error box when it failed.
+    bool UpdateFileOrReport(QWidget *parent);
 
   private:
     // The line of the section's header, or -1.

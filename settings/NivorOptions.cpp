@@ -163,6 +163,7 @@ void TfmNivorOptions::WriteOptions() {
     ini.WriteInteger(QStringLiteral("NivorFormScaleFactor"), QStringLiteral("FontSize"),
                      NIVOR_FONT_SIZE);
     ini.WriteInteger(other, QStringLiteral("InitialOrders"), rbIO1->isChecked() ? 1 : 2);
+    ini.UpdateFileOrReport(this);
 }
 
 // ---- The dialog -----------------------------------------------------------------------

@@ -371,4 +371,5 @@ void TfmMain::WritePrefs() {
             ini.WriteString(recent, file + QStringLiteral("Coords"), RecentHint(items[i]));
         }
     }
+    ini.UpdateFileOrReport(this);
 }

@@ -2,6 +2,7 @@
 // Print Nivor Output and Save Nivor Output As for the teleprinter's paper.
 #include "workspace/NivorPrint.h"
 
+#include "files/SafeWrite.h"
 #include "settings/NivorSeams.h"
 #include "simulator/NivorInOut.h"
 #include "workspace/Edit.h"
@@ -12,7 +13,6 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
-#include <QSaveFile>
 
 namespace NivorPrinting {
 
@@ -135,14 +135,15 @@ void TfmMain::miNivorSaveAsClick() {
                                                      QStringLiteral("Nivor Output.txt"),
                                                      QStringLiteral("Text File (*.txt)"));
     if (!path.isEmpty()) {
-        QSaveFile file(path);
         QByteArray bytes;
         for (const QString &line : OutputLines())
             bytes += line.toUtf8() + '\n';
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(bytes) < 0 ||
-            !file.commit())
+        std::string reason;
+        if (!SafeWrite::WriteFile(QFile::encodeName(path).toStdString(), bytes.toStdString(),
+                                  reason))
             NivorSeams::ShowErrorBox(this, QStringLiteral("Cannot write file ") + path +
-                                               QStringLiteral(": ") + file.errorString());
+                                               QStringLiteral(": ") +
+                                               QString::fromLocal8Bit(reason));
     }
     UpdateMenus();
 }

@@ -1,9 +1,9 @@
 #include "workspace/TapeFile.h"
 
+#include "files/SafeWrite.h"
 #include "simulator/NivorInOut.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 QString DecodeTape(const QByteArray &bytes, TapeEncoding &encoding) {
@@ -75,19 +75,14 @@ bool ReadTapeFile(const QString &path, QString &text, TapeEncoding &encoding, QS
 
 bool WriteTapeFile(const QString &path, const QString &text, TapeEncoding encoding,
                    QString &error) {
-    // Written aside and renamed over the file at the end: a failed write leaves the old
-    // file as it was. A folder the user may not write allows nothing aside; a file there
-    // that the user may write is written in place.
-    QSaveFile file(path);
-    file.setDirectWriteFallback(true);
-    if (file.open(QIODevice::WriteOnly)) {
-        if (encoding == TapeEncoding::Utf8WithBom)
-            file.write("\xEF\xBB\xBF");
-        if (!text.isEmpty())
-            file.write(EncodeTape(text + QLatin1Char('\n'), encoding));
-        if (file.commit())
-            return true;
-    }
-    error = file.errorString();
+    QByteArray bytes;
+    if (encoding == TapeEncoding::Utf8WithBom)
+        bytes = "\xEF\xBB\xBF";
+    if (!text.isEmpty())
+        bytes += EncodeTape(text + QLatin1Char('\n'), encoding);
+    std::string reason;
+    if (SafeWrite::WriteFile(QFile::encodeName(path).toStdString(), bytes.toStdString(), reason))
+        return true;
+    error = QString::fromLocal8Bit(reason);
     return false;
 }

@@ -20,7 +20,7 @@ TapeEncoding EncodingFor(const QString &text, TapeEncoding encoding);
 // On failure the result is false and error holds the system's reason.
 bool ReadTapeFile(const QString &path, QString &text, TapeEncoding &encoding, QString &error);
 // Each line followed by LF, in the encoding given, a byte-order mark first for
-// Utf8WithBom.
+// Utf8WithBom. The file holds the old content or the new, never a part (SafeWrite).
 bool WriteTapeFile(const QString &path, const QString &text, TapeEncoding encoding, QString &error);
 
 // What the reader takes from a window's text: the bytes the file would hold, under the

@@ -206,8 +206,8 @@ struct Outcome {
     std::string out;
 };
 
-Outcome RunProgram(const std::string &arguments) {
-    std::string command = std::string(NIVOR_RUN) + " " + arguments + " 2>/dev/null";
+Outcome RunProgram(const std::string &arguments, const std::string &redirection = "2>/dev/null") {
+    std::string command = std::string(NIVOR_RUN) + " " + arguments + " " + redirection;
     Outcome outcome{-1, ""};
     FILE *pipe = popen(command.c_str(), "r");
     if (!pipe)
@@ -235,12 +235,23 @@ TEST(RunnerProgram, ExitStatusSaysHowTheRunEnded) {
         // written after it leaves the run's own status.
         {"--state /no-such-folder/s.json " + Fixture("hi42.txt"), 64},
         {"--state /dev/full " + Fixture("illegal.txt"), 2},
+        // The paper lost is an error of its own, whatever the run did.
+        {Fixture("hi42.txt") + " >/dev/full", 74},
+        {Fixture("illegal.txt") + " >/dev/full", 74},
     };
     for (const auto &[arguments, status] : cases)
         EXPECT_EQ(RunProgram(arguments).status, status) << arguments;
     EXPECT_EQ(RunProgram(Fixture("hi42.txt")).out, "HI42\n");
     EXPECT_EQ(RunProgram("--state /no-such-folder/s.json " + Fixture("hi42.txt")).out, "")
         << "nothing is run";
+}
+
+TEST(RunnerProgram, APaperThatCannotBeWrittenIsToldWithTheSystemsReason) {
+    const Outcome full = RunProgram(Fixture("hi42.txt"), "2>&1 >/dev/full");
+    EXPECT_EQ(full.status, NivorRun::PaperNotWritten);
+    EXPECT_NE(full.out.find("nivor-run: cannot write the paper: No space left on device\n"),
+              std::string::npos)
+        << full.out;
 }
 
 TEST(RunnerProgram, StateFileHoldsTheWholeMachine) {

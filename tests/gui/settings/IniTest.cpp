@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 class Ini : public ::testing::Test {
@@ -100,7 +102,9 @@ TEST_F(Ini, AFileThatCannotBeWrittenIsLeftWhole) {
     Write("[A]\nK=5\n");
     NivorIni ini(folder.filePath(QStringLiteral("prefs.ini/under/a/file.ini")));
     ini.WriteInteger(QStringLiteral("A"), QStringLiteral("K"), 6);
-    EXPECT_FALSE(ini.UpdateFile());
+    QString error;
+    EXPECT_FALSE(ini.UpdateFile(error));
+    EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(ENOTDIR)));
     EXPECT_EQ(Read(), "[A]\nK=5\n");
 }
 

@@ -1,6 +1,7 @@
 // Printing: the page layout, the colours and pages of a printed text, printing the front
 // tape and the teleprinter's output through the print dialog into a PDF, and saving the
 // output as text.
+#include "DiskFaults.h"
 #include "WorkspaceFixture.h"
 
 #include "workspace/NivorPrint.h"
@@ -317,6 +318,39 @@ TEST_F(Printing, SaveNivorOutputAsToAFolderThatIsNotThereSaysSo) {
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(
         errors.first().startsWith("Cannot write file " + folder.filePath("no/such/out.txt")));
+}
+
+// The output file is there whole or not at all, and the user is told why not.
+TEST_F(Printing, SaveNivorOutputAsOnAFailingDiskWritesNothingAndSaysWhy) {
+    WritePaper("SUM 7\nSUM 8");
+    const QString out = folder.filePath("out.txt");
+    for (const DiskFault &fault : DISK_FAULTS) {
+        if (fault.call == DiskFault::Reserve) // only a file written in place reserves
+            continue;
+        SCOPED_TRACE(fault.name);
+        errors.clear();
+        const InjectedFault injected(fault);
+        savePaths << out;
+        fmMain->miNivorSaveAsClick();
+        EXPECT_EQ(errors, QStringList{"Cannot write file " + out + ": " +
+                                      QString::fromStdString(InjectedFault::Reason(fault))});
+        EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+}
+
+TEST_F(Printing, SaveNivorOutputAsOnAFullDiskWritesNothingAndSaysWhy) {
+    const SmallDisk disk(folder.filePath("disk").toStdString());
+    if (!disk.Why().empty())
+        GTEST_SKIP() << disk.Why();
+    disk.Fill();
+    WritePaper("SUM 7\nSUM 8");
+    const QString out = QString::fromStdString(disk.File("out.txt"));
+    savePaths << out;
+    fmMain->miNivorSaveAsClick();
+    EXPECT_EQ(errors, QStringList{"Cannot write file " + out + ": " +
+                                  QString::fromLocal8Bit(std::strerror(ENOSPC))});
+    EXPECT_EQ(QDir(QString::fromStdString(disk.File(""))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{".filler"});
 }
 
 } // namespace

@@ -1,40 +1,14 @@
 // Saving a tape: the bytes the user did not touch come back as they were, a bare name
-// gets ".txt", and a writable file in a folder the user may not write can be saved.
+// gets ".txt", a writable file in a folder the user may not write can be saved, and a
+// save that fails keeps the file, the window's name and the changes, and says why.
+#include "DiskFaults.h"
 #include "WorkspaceFixture.h"
 
 #include <QDir>
 #include <QMenu>
 
-#include <sys/fsuid.h>
-#include <unistd.h>
-
-namespace {
-
-// File permissions as seen by another user than the one running the tests: root may
-// write everywhere, so a root run gives the file to "nobody" and takes that user's part
-// for the file system while this lives.
-class AsOwnerOf {
-  public:
-    static constexpr uid_t NOBODY = 65534;
-    explicit AsOwnerOf(const QString &path) : root(geteuid() == 0) {
-        if (root) {
-            EXPECT_EQ(chown(path.toLocal8Bit().constData(), NOBODY, NOBODY), 0);
-            setfsgid(NOBODY); // or root's group lets the folder's group bits decide
-            setfsuid(NOBODY);
-        }
-    }
-    ~AsOwnerOf() {
-        if (root) {
-            setfsuid(0);
-            setfsgid(0);
-        }
-    }
-
-  private:
-    bool root;
-};
-
-} // namespace
+#include <cstring>
+#include <optional>
 
 TEST_F(Workspace, OpenEditSaveKeepsEveryUntouchedByteAndWritesLineEndsAsLineFeeds) {
     struct Case {
@@ -133,7 +107,7 @@ TEST_F(Workspace, AWritableFileInAFolderTheUserMayNotWriteIsSavedInPlace) {
     const QString path = WriteFile("shelf/tape.txt", "PQ\n");
     QFile::setPermissions(shelf, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
                                      QFileDevice::ReadOther | QFileDevice::ExeOther);
-    const AsOwnerOf owner(path);
+    const AsOwnerOf owner(path.toStdString());
 
     TfmEdit *window = Open(path);
     ASSERT_NE(window, nullptr) << errors.join("\n").toStdString();
@@ -146,4 +120,112 @@ TEST_F(Workspace, AWritableFileInAFolderTheUserMayNotWriteIsSavedInPlace) {
 
     QFile::setPermissions(shelf,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST_F(Workspace, ASaveThatFailsKeepsTheFileTheNameAndTheChangesAndSaysWhy) {
+    for (const DiskFault &fault : DISK_FAULTS) {
+        if (fault.call == DiskFault::Reserve) // only a file written in place reserves
+            continue;
+        SCOPED_TRACE(fault.name);
+        const QString reason = QString::fromStdString(InjectedFault::Reason(fault));
+        const QString path = WriteFile(QStringLiteral("tape.txt"), "T64K\n");
+        const QString other = folder.filePath(QStringLiteral("other.txt"));
+        TfmEdit *window = Open(path);
+        Type(window, QStringLiteral("Z"));
+        errors.clear();
+        {
+            const InjectedFault injected(fault);
+            fmMain->miFileSaveClick();
+        }
+        {
+            const InjectedFault injected(fault);
+            savePaths << other;
+            fmMain->miFileSaveAsClick();
+        }
+        EXPECT_EQ(errors, QStringList({"Cannot write file " + path + ": " + reason,
+                                       "Cannot write file " + other + ": " + reason}));
+        EXPECT_EQ(ReadFile(path), "T64K\n");
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"tape.txt"});
+        EXPECT_EQ(window->Hint(), path);
+        EXPECT_EQ(window->Caption(), "tape");
+        EXPECT_EQ(Text(window), "ZT64K");
+        EXPECT_TRUE(window->EditMemo->Modified());
+        answers << QMessageBox::No;
+        window->close();
+    }
+}
+
+// A real disk that fills up, as the user meets it: a 1 MB tmpfs, filled, with a tape on
+// it that fills its last page of the disk (so that even written in place one character
+// more needs room); one character typed, then Save, Save As and Save in place.
+TEST_F(Workspace, OnAFullDiskTheTapeSurvivesEverySaveByteForByteAndTheUserIsTold) {
+    ::chmod(folder.path().toLocal8Bit().constData(), 0755); // the test user passes through
+    const SmallDisk disk(folder.filePath("disk").toStdString());
+    if (!disk.Why().empty())
+        GTEST_SKIP() << disk.Why();
+    const auto onDisk = [&disk](const char *name) {
+        return QString::fromStdString(disk.File(name));
+    };
+    QByteArray old;
+    for (int line = 0; old.size() < 16384; ++line)
+        old += QByteArray::number(line).rightJustified(9, '0') + "T64K\n";
+    old.truncate(16384 - 1);
+    old += '\n';
+    QDir().mkdir(onDisk("shut"));
+    for (const char *name : {"tape.txt", "shut/tape.txt"}) {
+        QFile file(onDisk(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(old), old.size());
+    }
+    QFile::setPermissions(onDisk("shut"), QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                              QFileDevice::ReadOther | QFileDevice::ExeOther);
+    disk.Fill();
+    const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
+
+    struct Case {
+        const char *name;
+        QString tape;   // the file opened
+        QString saveAs; // empty: Save
+        bool shut;      // a folder the user may not write: saved in place
+    };
+    const Case cases[] = {
+        {"Save", onDisk("tape.txt"), {}, false},
+        {"Save As a new file", onDisk("tape.txt"), onDisk("new.txt"), false},
+        {"Save in place", onDisk("shut/tape.txt"), {}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        TfmEdit *window = Open(c.tape);
+        ASSERT_NE(window, nullptr);
+        window->EditMemo->moveCursor(QTextCursor::Start);
+        Type(window, QStringLiteral("Z"));
+        {
+            std::optional<AsOwnerOf> owner;
+            if (c.shut)
+                owner.emplace(c.tape.toStdString());
+            if (c.saveAs.isEmpty()) {
+                fmMain->miFileSaveClick();
+            } else {
+                savePaths << c.saveAs;
+                fmMain->miFileSaveAsClick();
+            }
+        }
+        const QString written = c.saveAs.isEmpty() ? c.tape : c.saveAs;
+        EXPECT_EQ(errors, QStringList{"Cannot write file " + written + ": " + noSpace});
+        EXPECT_EQ(ReadFile(c.tape), old);
+        EXPECT_FALSE(QFileInfo::exists(onDisk("new.txt")));
+        EXPECT_EQ(window->Hint(), c.tape);
+        EXPECT_TRUE(window->EditMemo->Modified());
+        // Closing asks about the changes, which are still there.
+        questions.clear();
+        window->close();
+        EXPECT_EQ(questions, QStringList{"Save changes to tape?"});
+        EXPECT_EQ(Text(window), "Z" + QString::fromLatin1(old.chopped(1)));
+        answers << QMessageBox::No;
+        window->close();
+    }
+    EXPECT_EQ(QDir(onDisk("")).entryList(QDir::Files | QDir::Hidden),
+              QStringList({".filler", "tape.txt"}));
 }
