@@ -10,12 +10,18 @@ x_session() {
     for tool in Xvfb openbox xdotool "$@"; do
         command -v "$tool" > /dev/null || { echo "no $tool"; return 1; }
     done
-    local number=$((90 + RANDOM % 400))
-    while [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
-    Xvfb ":$number" -screen 0 "${size}x24" > /dev/null 2>&1 &
+    # The server takes a display number that no other server holds and writes it when it
+    # is ready, so that tests running side by side never share a display.
+    local number_file
+    number_file=$(mktemp)
+    Xvfb -displayfd 1 -screen 0 "${size}x24" > "$number_file" 2> /dev/null &
     xvfb=$!
+    for _ in $(seq 300); do [ -s "$number_file" ] && break; sleep 0.1; done
+    local number
+    number=$(tr -dc '0-9' < "$number_file")
+    rm -f "$number_file"
+    [ -n "$number" ] || { echo "no X server"; return 1; }
     export DISPLAY=:$number
-    for _ in $(seq 50); do xdotool getdisplaygeometry > /dev/null 2>&1 && break; sleep 0.1; done
     xdotool getdisplaygeometry > /dev/null 2>&1 || { echo "no X server"; return 1; }
     openbox > /dev/null 2>&1 &
     wm=$!
