@@ -153,6 +153,10 @@ void Unmark(QTextCursor &cursor, const QTextBlock &block, int length) {
     cursor.removeSelectedText();
 }
 
+bool HasContent(const QTextBlock &block) {
+    return !block.text().trimmed().isEmpty();
+}
+
 struct Heading {
     int level;
     QString text;
@@ -331,6 +335,14 @@ Marks Style(QTextDocument &doc, const QString &folder, const QSizeF &pagePx) {
             // The room after a table belongs to the next paragraph: a table's own bottom
             // margin, reaching past the foot of a page, makes the layout repeat its header
             // on the next page over the text there.
+            // The paragraph just above a table introduces it.
+            QTextCursor intro(table->firstCursorPosition());
+            if (intro.movePosition(QTextCursor::PreviousBlock) && HasContent(intro.block()) &&
+                doc.frameAt(intro.position()) == doc.rootFrame()) {
+                QTextBlockFormat kept = intro.blockFormat();
+                kept.setProperty(KeepWithNext, true);
+                intro.setBlockFormat(kept);
+            }
             QTextCursor after(table->lastCursorPosition());
             if (after.movePosition(QTextCursor::NextBlock)) {
                 QTextBlockFormat next = after.blockFormat();
@@ -361,10 +373,6 @@ int LastPage(QTextDocument &doc, const QTextBlock &block) {
     return PageOfLine(doc, block, -1);
 }
 
-bool HasContent(const QTextBlock &block) {
-    return !block.text().trimmed().isEmpty();
-}
-
 QTextBlock NextWithContent(QTextBlock block) {
     do
         block = block.next();
@@ -391,6 +399,18 @@ int PageOfSecondLine(QTextDocument &doc, const QTextBlock &block) {
         return PageOfLine(doc, block, 1);
     const QTextBlock next = NextWithContent(block);
     return next.isValid() && !Forced(next) ? FirstPage(doc, next) : first;
+}
+
+// Whether a table that starts on a page is divided where a reader would not want it.
+bool Divided(QTextDocument &doc, QTextTable *table, int page) {
+    int rowsHere = 0;
+    for (int row = 0; row < table->rows(); ++row) {
+        if (FirstPage(doc, table->cellAt(row, 0).firstCursorPosition().block()) == page)
+            ++rowsHere;
+    }
+    return rowsHere < table->rows() &&
+           (rowsHere < 4 ||
+            doc.documentLayout()->frameBoundingRect(table).height() < doc.pageSize().height() / 3);
 }
 
 // Whether a paragraph of a few lines has a single line on one side of a page break.
@@ -427,13 +447,12 @@ bool MendFirstFault(QTextDocument &doc) {
             return true;
         }
         const bool runOnThisPage = runStart.isValid() && FirstPage(doc, runStart) == pageBeforeRun;
-        // A table shorter than a third of a page is not divided: it goes to the next page, with
-        // the kept blocks above it.
+        // A table is divided only if it is longer than a third of a page and leaves three
+        // rows under its heading line; else it goes to the next page, with the kept blocks
+        // above it.
         auto *table = qobject_cast<QTextTable *>(doc.frameAt(block.position()));
         if (table && block == table->cellAt(0, 0).firstCursorPosition().block() && first == above &&
-            LastPage(doc, table->cellAt(table->rows() - 1, 0).firstCursorPosition().block()) !=
-                first &&
-            doc.documentLayout()->frameBoundingRect(table).height() < doc.pageSize().height() / 3) {
+            Divided(doc, table, first)) {
             if (runOnThisPage) {
                 SetForced(runStart, true);
             } else {
