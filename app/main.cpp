@@ -12,7 +12,11 @@
 
 int main(int argc, char *argv[]) {
     QApplication application(argc, argv);
-    application.setWindowIcon(QIcon(QStringLiteral(":/icons/nivor.png")));
+    // Every size drawn, so that menus, docks and task switchers need not scale one.
+    QIcon icon(QStringLiteral(":/icons/nivor.png"));
+    for (int pixels : {16, 24, 32, 48, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/nivor-%1.png").arg(pixels));
+    application.setWindowIcon(icon);
     // Only the main window's closing ends the program; the console refuses to close.
     application.setQuitOnLastWindowClosed(false);
 

@@ -1,6 +1,8 @@
 #include "console/ConsoleControls.h"
 
+#include <QAccessible>
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -39,6 +41,35 @@ void TCircleShape::paintEvent(QPaintEvent *) {
 TDialLabel::TDialLabel(const QString &hint, QWidget *parent) : QLabel(parent), Hint(hint) {
     setAlignment(Qt::AlignCenter);
     setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::TabFocus);
+    // The hole shows a picture glyph; the name says the digit it dials (0 dials ten).
+    setAccessibleName(QStringLiteral("Dial ") + QString::number(hint.toInt() % 10));
+}
+
+void TDialLabel::Press() {
+    if (OnClick)
+        OnClick(this);
+}
+
+void TDialLabel::keyPressEvent(QKeyEvent *event) {
+    const int key = event->key();
+    if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)
+        Press();
+    else
+        QLabel::keyPressEvent(event);
+}
+
+// The hole with the keys lights as under the pointer.
+void TDialLabel::focusInEvent(QFocusEvent *event) {
+    QLabel::focusInEvent(event);
+    if (OnMouseEnter)
+        OnMouseEnter(this);
+}
+
+void TDialLabel::focusOutEvent(QFocusEvent *event) {
+    QLabel::focusOutEvent(event);
+    if (OnMouseLeave)
+        OnMouseLeave(this);
 }
 
 void TDialLabel::SetFontColor(const QColor &color) {
@@ -52,8 +83,8 @@ QColor TDialLabel::FontColor() const {
 }
 
 void TDialLabel::mousePressEvent(QMouseEvent *event) {
-    if (event->button() == Qt::LeftButton && OnClick)
-        OnClick(this);
+    if (event->button() == Qt::LeftButton)
+        Press();
 }
 
 void TDialLabel::enterEvent(QEnterEvent *) {
@@ -96,6 +127,8 @@ TUpDown::TUpDown(int min, int max, QWidget *parent)
     down_ = new QToolButton(this);
     up_->setArrowType(Qt::UpArrow);
     down_->setArrowType(Qt::DownArrow);
+    up_->setAccessibleName(QStringLiteral("Up"));
+    down_->setAccessibleName(QStringLiteral("Down"));
     for (QToolButton *button : {up_, down_}) {
         button->setFocusPolicy(Qt::NoFocus);
         button->setAutoRaise(false);
@@ -105,7 +138,12 @@ TUpDown::TUpDown(int min, int max, QWidget *parent)
 }
 
 void TUpDown::SetPosition(int position) {
+    const int before = position_;
     position_ = std::clamp(position, min_, max_);
+    if (position_ != before) {
+        QAccessibleValueChangeEvent change(this, position_);
+        QAccessible::updateAccessibility(&change);
+    }
 }
 
 void TUpDown::Up() {

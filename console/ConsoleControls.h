@@ -35,7 +35,9 @@ class TCircleShape : public QWidget {
     QColor brush_{Qt::white};
 };
 
-// One finger hole of the dial; its hint is the number it dials.
+// One finger hole of the dial; its hint is the number it dials. Without a mouse it is
+// reached with Tab and dials on Space or Enter; a screen reader sees a button named
+// "Dial 1" to "Dial 0" whose press action dials.
 class TDialLabel : public QLabel {
   public:
     TDialLabel(const QString &hint, QWidget *parent);
@@ -43,9 +45,13 @@ class TDialLabel : public QLabel {
     std::function<void(TDialLabel *)> OnClick, OnMouseEnter, OnMouseLeave;
     void SetFontColor(const QColor &color);
     QColor FontColor() const;
+    void Press(); // as a click
 
   protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 };
@@ -64,7 +70,9 @@ class THoverShape : public QWidget {
     void leaveEvent(QEvent *event) override;
 };
 
-// Two small arrow buttons that move a position between limits, without wrapping.
+// Two small arrow buttons that move a position between limits, without wrapping. A
+// screen reader sees a spin box: its value, and increase and decrease actions that act
+// as the arrows.
 class TUpDown : public QWidget {
   public:
     TUpDown(int min, int max, QWidget *parent);
@@ -73,6 +81,8 @@ class TUpDown : public QWidget {
     void Up();                      // as a click on the upper arrow
     void Down();
     std::function<void()> OnClick; // after each click, moved or not
+    int Minimum() const { return min_; }
+    int Maximum() const { return max_; }
 
   protected:
     void resizeEvent(QResizeEvent *event) override;

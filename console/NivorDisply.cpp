@@ -201,6 +201,10 @@ void ForcedRedraw() {
     MonitorRegs();
 }
 
+QString StopLightName(bool lit) {
+    return lit ? QStringLiteral("Stop light: lit") : QStringLiteral("Stop light: not lit");
+}
+
 void SetStopLight(int state) {
     if (!StopLight)
         return;
@@ -208,6 +212,8 @@ void SetStopLight(int state) {
         StopLight->SetBrushColor(QColor(128, 0, 0));
     else if (state == 1)
         StopLight->SetBrushColor(QColor(255, 0, 0));
+    if (state == 0 || state == 1)
+        StopLight->setAccessibleName(StopLightName(state == 1));
 }
 
 void DrawClock() {

@@ -3,6 +3,7 @@
 // drawn at its place, so an update paints only the bits that changed.
 #pragma once
 
+#include <QString>
 #include <cstdint>
 
 class QImage;
@@ -53,7 +54,9 @@ void MonitorStore();
 void MonitorRegs();
 void ZeroizeDisplay();
 void ForcedRedraw();
+// 0 off, 1 lit; a screen reader reads the lamp's name, which says which.
 void SetStopLight(int state);
+QString StopLightName(bool lit);
 void DrawClock();
 
 // Repaints, on the screen, only the part of the picture drawn since the last repaint.

@@ -1,5 +1,6 @@
 #include "console/NivorMain1.h"
 
+#include "console/ConsoleAccessibility.h"
 #include "console/ConsoleSizes.h"
 #include "console/NivorDisply.h"
 #include "console/NivorMain.h"
@@ -64,6 +65,7 @@ void SetGeometry(QWidget *widget, const ConsoleSizes::Box &box) {
 } // namespace
 
 TNivorForm1::TNivorForm1(QWidget *parent) : QWidget(parent) {
+    InstallConsoleAccessibility();
     setWindowTitle(QStringLiteral("Nivor"));
     // Dialog-like: a title and a close box (which the window refuses), no resizing.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -126,6 +128,7 @@ TNivorForm1::TNivorForm1(QWidget *parent) : QWidget(parent) {
 
     LT_UpDown = new TUpDown(0, 31, this);
     LT_UpDown->OnClick = [this] { LT_UpDownClick(); };
+    LT_UpDown->setAccessibleName(QStringLiteral("Long tank"));
     stLTindex = new QLabel(QStringLiteral("0"), this);
     stLTindex->setAlignment(Qt::AlignCenter);
     SetColours(stLTindex, QColor(0, 255, 0), Qt::black);
@@ -133,6 +136,7 @@ TNivorForm1::TNivorForm1(QWidget *parent) : QWidget(parent) {
     LTindicator->hide();
 
     shapeStopLight = new TCircleShape(this);
+    shapeStopLight->setAccessibleName(NivorDisply::StopLightName(false));
 
     Label1 = new QLabel(this);
     QFont clockFont = Label1->font();

@@ -11,6 +11,7 @@ TeleprinterView::TeleprinterView(QWidget *parent) : QPlainTextEdit(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setCursorWidth(0); // the print head is drawn by paintEvent, beyond line ends too
+    setAccessibleName(QStringLiteral("Teleprinter output"));
     QFont font(QStringLiteral("Courier New"));
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);

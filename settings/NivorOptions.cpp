@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 
 TfmNivorOptions *fmNivorOptions = nullptr;
@@ -79,6 +80,8 @@ TfmNivorOptions::TfmNivorOptions(QWidget *parent) : QDialog(parent) {
     for (int sf : SCALE_FACTORS)
         ComboNivorResize->addItem(QString::number(sf));
     ComboNivorResize->setCurrentIndex(1);
+    connect(ComboNivorResize, &QComboBox::currentIndexChanged, this,
+            [this](int index) { ComboNivorResizeChange(index); });
     Label3 = Place(new QLabel(QStringLiteral("Font Size:"), ComboNivorSize), 8, 48, 80, 17);
     seNivorFontSize = Place(new QSpinBox(ComboNivorSize), 88, 44, 72, 24);
     seNivorFontSize->setRange(6, 18);
@@ -137,8 +140,8 @@ void TfmNivorOptions::ReadOptions(bool) {
     SF = ini.ReadInteger(QStringLiteral("NivorFormScaleFactor"), QStringLiteral("SF"), 100);
     if (!IsScaleFactor(SF))
         SF = 100;
-    NIVOR_FONT_SIZE =
-        ini.ReadInteger(QStringLiteral("NivorFormScaleFactor"), QStringLiteral("FontSize"), 9);
+    NIVOR_FONT_SIZE = ini.ReadInteger(QStringLiteral("NivorFormScaleFactor"),
+                                      QStringLiteral("FontSize"), TeleprinterFontSize(SF));
 }
 
 // The initial-orders choice is written as the dialog shows it; the running choice
@@ -187,21 +190,38 @@ void TfmNivorOptions::FormShow() {
 
     seFontSize->setValue(EDIT_FONT_SIZE);
 
-    ComboBox2->setVisible(true);
+    // The fixed-pitch fonts of this system, with the editor's own where it is installed.
+    // A font the system lacks ("Courier New" on most desktops) shows as the first of the
+    // list, which is what the editor falls back to; the list hides only when empty.
+    const QStringList installed = QFontDatabase::families();
+    QStringList families = FixedPitchFamilies(
+        installed, [](const QString &family) { return QFontDatabase::isFixedPitch(family); });
+    if (installed.contains(EDIT_FONT_NAME) && !families.contains(EDIT_FONT_NAME))
+        families.prepend(EDIT_FONT_NAME);
     ComboBox2->clear();
-    ComboBox2->addItems(QFontDatabase::families());
-    ComboBox2->setCurrentIndex(-1);
-    for (int i = 0; i < ComboBox2->count(); ++i)
-        if (ComboBox2->itemText(i) == EDIT_FONT_NAME)
-            ComboBox2->setCurrentIndex(i);
-    if (ComboBox2->currentIndex() < 0)
-        ComboBox2->setVisible(false);
+    ComboBox2->addItems(families);
+    ComboBox2->setCurrentIndex(qMax(0, int(families.indexOf(EDIT_FONT_NAME))));
+    ComboBox2->setVisible(!families.isEmpty());
+    standInFamily = families.contains(EDIT_FONT_NAME) ? QString() : ComboBox2->currentText();
 
-    for (int i = 0; i < 5; ++i)
-        if (SCALE_FACTORS[i] == SF)
-            ComboNivorResize->setCurrentIndex(i);
+    {
+        const QSignalBlocker showing(ComboNivorResize); // showing the settings changes none
+        for (int i = 0; i < 5; ++i)
+            if (SCALE_FACTORS[i] == SF)
+                ComboNivorResize->setCurrentIndex(i);
+    }
+    shownSF = SCALE_FACTORS[qMax(0, ComboNivorResize->currentIndex())];
 
     seNivorFontSize->setValue(NIVOR_FONT_SIZE);
+}
+
+void TfmNivorOptions::ComboNivorResizeChange(int index) {
+    if (index < 0)
+        return;
+    const int sf = SCALE_FACTORS[index];
+    if (seNivorFontSize->value() == TeleprinterFontSize(shownSF))
+        seNivorFontSize->setValue(TeleprinterFontSize(sf));
+    shownSF = sf;
 }
 
 void TfmNivorOptions::buOKClick() {
@@ -241,8 +261,11 @@ void TfmNivorOptions::buEditApplyClick() {
 
 void TfmNivorOptions::seFontSizeChange() {
     EDIT_FONT_SIZE = seFontSize->value();
-    const bool withName = !ComboBox2->isHidden(); // the dialog itself may be closed
-    if (withName && ComboBox2->currentIndex() >= 0)
+    // The dialog itself may be closed. The stand-in for a missing font, left as offered,
+    // changes no name: the file keeps "Courier New" for the desktop that has it.
+    const bool withName = !ComboBox2->isHidden() && ComboBox2->currentIndex() >= 0 &&
+                          ComboBox2->currentText() != standInFamily;
+    if (withName)
         EDIT_FONT_NAME = ComboBox2->currentText();
     if (NivorOptions::ApplyEditorFont)
         NivorOptions::ApplyEditorFont(withName);

@@ -59,6 +59,13 @@ class TfmNivorOptions : public QDialog {
 
   protected:
     void showEvent(QShowEvent *event) override;
+
+  private:
+    // A teleprinter size that follows the console's goes on following it when another
+    // scale factor is chosen; a size of the user's own stays.
+    void ComboNivorResizeChange(int index);
+    int shownSF = 100;     // the scale factor the list showed before its change
+    QString standInFamily; // offered for an editor font this system lacks
 };
 
 extern TfmNivorOptions *fmNivorOptions;

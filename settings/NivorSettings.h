@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 namespace NivorSettings {
 
@@ -16,7 +18,7 @@ extern bool AUTO_OPEN_RECENT;  // true
 extern int EDIT_FONT_SIZE;     // 9
 extern QString EDIT_FONT_NAME; // "Courier New"
 extern int SF;                 // 100: console scale factor in percent
-extern int NIVOR_FONT_SIZE;    // 9
+extern int NIVOR_FONT_SIZE;    // the teleprinter's points: TeleprinterFontSize(SF)
 
 // The preferences file, worked out by the main window at start-up.
 extern QString NIVORPREFS_INIFILE;
@@ -28,5 +30,15 @@ bool IsScaleFactor(int sf);
 inline int Scaled(int k) {
     return SF * k / 100;
 }
+
+// The teleprinter's size that follows the console's: 9 points at 100 percent, in the
+// options dialog's range of 6 to 18.
+int TeleprinterFontSize(int sf);
+
+// The families offered for the editor: the fixed-pitch ones, "Liberation Mono" first
+// where present (it stands in for "Courier New" on most desktops), then in the order
+// given.
+QStringList FixedPitchFamilies(const QStringList &families,
+                               const std::function<bool(const QString &)> &isFixedPitch);
 
 } // namespace NivorSettings

@@ -585,12 +585,19 @@ QImage drawGlyph(Glyph glyph) {
     return image;
 }
 
-// The window icon: the long-tank tube in its bezel, showing a few rows of dots.
-QImage drawWindowIcon() {
-    QImage image(64, 64, QImage::Format_ARGB32);
+// The sizes desktops ask for; 64 is the design size, kept as icons/nivor.png.
+constexpr int ICON_SIZES[] = {16, 24, 32, 48, 64, 128, 256};
+
+// The window icon: the long-tank tube in its bezel, showing a few rows of dots. It is
+// drawn on a 64-pixel design scaled to the size; below 32 pixels the tube shows fewer,
+// larger dots, which stay dots rather than a grey blur.
+QImage drawWindowIcon(int pixels) {
+    QImage image(pixels, pixels, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    if (pixels != 64)
+        p.scale(pixels / 64.0, pixels / 64.0);
     QLinearGradient plate(0, 0, 64, 64);
     plate.setColorAt(0, QColor(176, 180, 174));
     plate.setColorAt(1, QColor(110, 114, 110));
@@ -601,17 +608,22 @@ QImage drawWindowIcon() {
     bezelRing(p, centre, 27, 23);
     blackDisc(p, centre, 23);
     // A fixed pattern of ones and zeros, as the tube shows them.
+    const bool small = pixels < 32, tiny = pixels < 24;
     const unsigned rows[] = {0x5a, 0x3c, 0x99, 0x66, 0xe1, 0x1e};
-    for (int r = 0; r < 6; ++r) {
-        for (int i = 0; i < 8; ++i) {
-            const QPointF dot(32 - 15.75 + i * 4.5, 32 - 11.25 + r * 4.5);
+    const int rowCount = small ? 3 : 6, columns = tiny ? 3 : small ? 4 : 8;
+    const double pitch = tiny ? 12 : small ? 9 : 4.5;
+    const double radius = tiny ? 4.4 : small ? 3.2 : 1.7, core = tiny ? 3.2 : small ? 2.4 : 1.2;
+    for (int r = 0; r < rowCount; ++r) {
+        for (int i = 0; i < columns; ++i) {
+            const QPointF dot(32 - pitch * (columns - 1) / 2 + i * pitch,
+                              32 - pitch * (rowCount - 1) / 2 + r * pitch);
             const bool one = (rows[r] >> i) & 1;
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(0, 255, 0));
             if (one)
-                p.drawEllipse(dot, 1.7, 1.7);
+                p.drawEllipse(dot, radius, radius);
             else
-                p.drawRect(QRectF(dot.x() - 0.6, dot.y() - 0.6, 1.2, 1.2));
+                p.drawRect(QRectF(dot.x() - core / 2, dot.y() - core / 2, core, core));
         }
     }
     p.end();
@@ -663,6 +675,9 @@ int main(int argc, char **argv) {
     for (const auto &g : glyphs)
         ok &= save(drawGlyph(g.glyph),
                    out.filePath(QStringLiteral("icons/%1.png").arg(QLatin1String(g.name))));
-    ok &= save(drawWindowIcon(), out.filePath(QStringLiteral("icons/nivor.png")));
+    for (int pixels : ICON_SIZES)
+        ok &= save(drawWindowIcon(pixels),
+                   out.filePath(pixels == 64 ? QStringLiteral("icons/nivor.png")
+                                             : QStringLiteral("icons/nivor-%1.png").arg(pixels)));
     return ok ? 0 : 1;
 }

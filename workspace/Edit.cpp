@@ -8,6 +8,7 @@
 #include "workspace/TapeHighlighter.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -187,6 +188,63 @@ void TfmEdit::FormActivate() {
     SetFrontTape(this);
     UpdateMainMenus();
     EditMemo->SetGutterWidth(50);
+    CheckFileOnDisk();
+}
+
+namespace {
+
+// A tape never saved has no file; a closed one has none any more.
+bool HasFile(const QString &hint) {
+    return !hint.isEmpty() && !hint.startsWith(QLatin1Char('@')) &&
+           hint != QLatin1String("disabled");
+}
+
+} // namespace
+
+void TfmEdit::NoteFileOnDisk() {
+    fileNoted = true;
+    const QFileInfo file(Hint());
+    fileTime = file.exists() ? file.lastModified() : QDateTime();
+    fileSize = file.exists() ? file.size() : -1;
+}
+
+void TfmEdit::CheckFileOnDisk() {
+    if (!fileNoted || !HasFile(Hint()))
+        return;
+    const QDateTime before = fileTime;
+    const qint64 sizeBefore = fileSize;
+    NoteFileOnDisk(); // first: the question below activates windows, and asks once
+    if (fileTime == before && fileSize == sizeBefore)
+        return;
+    const QString path = Hint();
+    if (!fileTime.isValid()) {
+        NivorSeams::ShowMessageBox(this, QMessageBox::Warning, QStringLiteral("Nivor"),
+                                   path +
+                                       QStringLiteral(" no longer exists. Its tape stays in this "
+                                                      "window; Save As saves it again."),
+                                   QMessageBox::Ok);
+        return;
+    }
+    const QString question =
+        EditMemo->Modified()
+            ? path + QStringLiteral(" has been changed by another program.\nReload it and lose "
+                                    "the changes made in this window?")
+            : path + QStringLiteral(" has been changed by another program.\nReload it?");
+    if (NivorSeams::ShowMessageBox(this, QMessageBox::Question, QStringLiteral("Nivor"), question,
+                                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    QString text, error;
+    TapeEncoding encoding;
+    if (!ReadTapeFile(path, text, encoding, error)) {
+        NivorSeams::ShowErrorBox(this, QStringLiteral("Cannot read file ") + path +
+                                           QStringLiteral(": ") + error);
+        return;
+    }
+    const int line = EditMemo->textCursor().blockNumber() + 1;
+    EditMemo->LoadText(text);
+    Encoding = encoding;
+    EditMemo->GoToLine(line);
+    UpdateMainMenus();
 }
 
 void TfmEdit::ShowPlace(const NivorMain::TapePlace &place) {

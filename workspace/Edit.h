@@ -5,6 +5,7 @@
 #include "console/NivorMain.h"
 #include "workspace/TapeFile.h"
 
+#include <QDateTime>
 #include <QWidget>
 
 class QAction;
@@ -37,11 +38,24 @@ class TfmEdit : public QWidget {
     // Four groups of four digits: top, left, height and width.
     QString PlacementCode() const;
 
+    // What the tape's file on disk was when this window last read or wrote it, noted
+    // after each. When another program has changed or removed the file since, the window
+    // says so as it next becomes active, and offers to read the file again; changes made
+    // here are lost only when the user says so.
+    void NoteFileOnDisk();
+    void CheckFileOnDisk();
+
     TapeEditor *EditMemo;
     TapeEncoding Encoding = TapeEncoding::Utf8; // of the file the tape was read from
     TapeHighlighter *Highlighter;               // colours EditMemo as the user types
     QMenu *PopupMenu1;
     QAction *piUndo, *piRedo, *piCut, *piCopy, *piPaste, *piDelete, *piSelectAll;
+
+  private:
+    // The file's time of change and size; an invalid time for no file.
+    bool fileNoted = false; // a window of a routine or a new tape has no file of its own
+    QDateTime fileTime;
+    qint64 fileSize = -1;
 
   protected:
     bool event(QEvent *event) override;

@@ -21,6 +21,7 @@ class QTabWidget;
 class QToolButton;
 class TapeEditor;
 class TfmEdit;
+class TfmReplace;
 
 namespace Main {
 
@@ -73,8 +74,9 @@ class TfmMain : public QMainWindow {
     void WritePrefs();
 
     // File commands; each acts on the front tape unless given a window.
-    // place: where the new window stands, inside its frame, from its first showing.
-    TfmEdit *miFileNewClick(const QRect &place = QRect(10, 200, 320, 355));
+    // place: where the new window stands, inside its frame, from its first showing; by
+    // default a title bar's height below and right of the last tape window on screen.
+    TfmEdit *miFileNewClick(const QRect &place = QRect());
     void miFileOpenClick();
     void miFileInsertClick();
     void miFileSaveClick(TfmEdit *W = nullptr);
@@ -94,6 +96,21 @@ class TfmMain : public QMainWindow {
     void miEditSelectAllClick();
     void sbDownClick();
     void sbUpClick();
+
+    // The search (MainFind.cpp): Find Next and Previous take the Find box's text; the
+    // Replace dialog searches with its own. Each acts on the front tape.
+    void miEditFindNextClick();
+    void miEditFindPreviousClick();
+    void miEditReplaceClick();
+    void miEditGoToLineClick();
+    // Selects the next match in the front tape, going on from the other end past the end;
+    // the status bar says when it wrapped, and a match that is nowhere beeps, turns the
+    // Find box reddish and is named in the status bar. False when not found.
+    bool FindInFront(const QString &text, bool down);
+    // Replaces the selection when it is a match, then selects the next match.
+    void ReplaceInFront(const QString &text, const QString &replacement);
+    // Every match in the front tape replaced, as one step of Undo.
+    void ReplaceAllInFront(const QString &text, const QString &replacement);
 
     void miNivorIO1Click();
     void miNivorIO2Click();
@@ -146,7 +163,7 @@ class TfmMain : public QMainWindow {
     QAction *miFileNew, *miFileOpen, *miFileInsert, *miFileSave, *miFileSaveAs, *miFileClose,
         *miFilePrint, *miFileExit;
     QAction *miEditUndo, *miEditRedo, *miEditCut, *miEditCopy, *miEditPaste, *miEditDelete,
-        *miEditSelectAll;
+        *miEditSelectAll, *miEditFindNext, *miEditFindPrevious, *miEditReplace, *miEditGoToLine;
     QAction *miNivorIO1, *miNivorIO2, *miNivorPrint, *miNivorSaveAs, *miNivorDiscardOutput,
         *miNivorLiteralOutput, *miClear, *miStart, *miReset, *miSingleEP, *miStop, *miLT_Up,
         *miLT_Down, *miNivorOptions, *miServiceEnableIO3, *miServiceLiteralOutput;
@@ -159,7 +176,8 @@ class TfmMain : public QMainWindow {
         *sbFeed, *sbUndo, *sbRedo, *sbDown, *sbUp, *sbNivorTutorialGuide, *sbNivorDocumentation;
     QLabel *Label1;
     QLineEdit *Edit1;
-    QAction *acFind; // Ctrl+F: the caret into Edit1
+    QAction *acFind;                 // Ctrl+F: the caret into Edit1
+    TfmReplace *fmReplace = nullptr; // made at its first use
     QComboBox *cmboIOs;
     QCheckBox *cbStopBell, *cbRealTime, *cbSound, *cbHints, *cbShortTanks;
     QTabWidget *PC;
@@ -179,7 +197,9 @@ class TfmMain : public QMainWindow {
     // New, the text, caption name + suffix, the console's label name, and the top of
     // Open Recent with code. Null when the file could not be read.
     TfmEdit *OpenTape(const QString &path, const QString &name, const QString &suffix,
-                      const QString &code, const QRect &place = QRect(10, 200, 320, 355));
+                      const QString &code, const QRect &place = QRect());
+    // Where a new tape window stands when nothing else places it (CascadePlace).
+    QRect CascadePlace() const;
     void KeepWindowOrder();
     void CreateMenus();
     void CreateToolbar();
@@ -189,6 +209,8 @@ class TfmMain : public QMainWindow {
     bool NoTape() const;
     TapeEditor *FrontEditor() const;
     void Search(bool down);
+    // The Find box (and the Replace dialog's) reddish after a search that found nothing.
+    void ShowNotFound(bool notFound);
     bool ReadFileOrReport(const QString &path, QString &text, TapeEncoding &encoding);
     // Writes W's text to path in W's encoding and clears its modified mark.
     bool WriteFileOrReport(TfmEdit *W, const QString &path);

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QStyle>
 
 using namespace Main;
 
@@ -39,7 +40,30 @@ QString ReadOnlySuffix(const QString &path) {
 
 // ---- File commands --------------------------------------------------------------------
 
-TfmEdit *TfmMain::miFileNewClick(const QRect &place) {
+// The first tape window stands at 10, 200; each next one a title bar's height below and
+// right of the last one made that is still on screen, so none hides another; past the
+// screen's edge the steps start again at the first place.
+QRect TfmMain::CascadePlace() const {
+    const QRect first(10, 200, 320, 355);
+    const TfmEdit *last = nullptr;
+    for (QObject *child : children()) { // in the order the windows were made
+        const auto *tape = dynamic_cast<TfmEdit *>(child);
+        if (tape && tape->isVisible() && !tape->isMinimized() && tape->screen() &&
+            tape->screen()->availableGeometry().intersects(tape->frameGeometry()))
+            last = tape;
+    }
+    if (!last)
+        return first;
+    // The frame's title bar where the window manager has drawn one; the style's where
+    // there is none, or a thin border only.
+    const int step = qMax(last->geometry().top() - last->frameGeometry().top(),
+                          style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const QRect next = QRect(WindowPlace(last).topLeft() + QPoint(step, step), first.size());
+    return last->screen()->availableGeometry().contains(next) ? next : first;
+}
+
+TfmEdit *TfmMain::miFileNewClick(const QRect &requested) {
+    const QRect place = requested.isNull() ? CascadePlace() : requested;
     auto *W = new TfmEdit(this);
     PlaceWindow(W, place.left(), place.top(), place.width(), place.height());
     W->EditMemo->LoadText(QString());
@@ -72,6 +96,7 @@ TfmEdit *TfmMain::OpenTape(const QString &path, const QString &name, const QStri
     W->SetCaption(name + suffix);
     SetFrontTape(W, name);
     W->SetHint(path);
+    W->NoteFileOnDisk();
     AddRecent(path, code);
     return W;
 }
@@ -154,12 +179,16 @@ void TfmMain::miFileSaveClick(TfmEdit *W) {
         UpdateMenus();
         return;
     }
-    if (!NivorSeams::FileWritable(W->Hint()))
+    // A file deleted or moved away by another program is not read-only: say what happened.
+    if (!QFileInfo::exists(W->Hint()))
+        NivorSeams::ShowErrorBox(this, W->Hint() + QStringLiteral(" no longer exists. Use Save "
+                                                                  "As to save the tape again."));
+    else if (!NivorSeams::FileWritable(W->Hint()))
         NivorSeams::ShowErrorBox(this, QStringLiteral("This is a read only file. Use Save As to "
                                                       "save with a new name or in a different "
                                                       "location."));
-    else
-        WriteFileOrReport(W, W->Hint());
+    else if (WriteFileOrReport(W, W->Hint()))
+        W->NoteFileOnDisk();
     UpdateMenus();
     ReturnToTape(W);
 }
@@ -183,6 +212,7 @@ void TfmMain::miFileSaveAsClick(TfmEdit *W) {
     if (!path.isEmpty() && WriteFileOrReport(W, path)) {
         W->SetCaption(NameLessFour(path));
         W->SetHint(path);
+        W->NoteFileOnDisk();
         SetFrontTape(W);
         AddRecent(path, QString());
     }

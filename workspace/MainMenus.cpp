@@ -21,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QTextDocument>
 #include <QToolButton>
 
 using namespace Main;
@@ -74,6 +73,18 @@ void TfmMain::CreateMenus() {
     miEditDelete->setShortcut(QKeySequence(Qt::Key_Delete));
     miEditSelectAll =
         add(miEdit, QStringLiteral("Select &All"), [this] { miEditSelectAllClick(); });
+    // F1 to F10 are the dial: the search keys are the letters editors use besides them.
+    miEdit->addSeparator();
+    miEditFindNext = add(miEdit, QStringLiteral("Find &Next"), [this] { miEditFindNextClick(); });
+    miEditFindNext->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    miEditFindPrevious =
+        add(miEdit, QStringLiteral("Find Pre&vious"), [this] { miEditFindPreviousClick(); });
+    miEditFindPrevious->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
+    miEditReplace = add(miEdit, QStringLiteral("R&eplace..."), [this] { miEditReplaceClick(); });
+    miEditReplace->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    miEditGoToLine =
+        add(miEdit, QStringLiteral("&Go to Line..."), [this] { miEditGoToLineClick(); });
+    miEditGoToLine->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
 
     Subr = bar->addMenu(QStringLiteral("&Library"));
 
@@ -211,7 +222,7 @@ void TfmMain::CreateToolbar() {
     Label1->setBuddy(Edit1); // names the box for a screen reader
     connect(Edit1, &QLineEdit::returnPressed, this, [this] { sbDownClick(); });
     // Ctrl+F from any window of the program, the tape windows above all.
-    acFind = new QAction(QStringLiteral("Find"), this);
+    acFind = new QAction(QStringLiteral("&Find..."), this);
     acFind->setShortcut(QKeySequence::Find);
     acFind->setShortcutContext(Qt::ApplicationShortcut);
     connect(acFind, &QAction::triggered, this, [this] {
@@ -220,6 +231,9 @@ void TfmMain::CreateToolbar() {
         Edit1->selectAll();
     });
     addAction(acFind);
+    miEdit->insertAction(miEditFindNext, acFind);
+    // A new search text is not yet known to be missing.
+    connect(Edit1, &QLineEdit::textEdited, this, [this] { ShowNotFound(false); });
     sbDown = ownButton(410, QStringLiteral("Search Down"), [this] { sbDownClick(); });
     sbDown->setText(QStringLiteral("V"));
     sbUp = ownButton(430, QStringLiteral("Search Up"), [this] { sbUpClick(); });
@@ -269,7 +283,8 @@ TapeEditor *TfmMain::FrontEditor() const {
 void TfmMain::UpdateMenus() {
     TapeEditor *editor = FrontEditor();
     const bool tape = editor != nullptr;
-    for (QAction *item : {miFileInsert, miFileSaveAs, miFileClose, miFilePrint, miEditSelectAll})
+    for (QAction *item : {miFileInsert, miFileSaveAs, miFileClose, miFilePrint, miEditSelectAll,
+                          miEditFindNext, miEditFindPrevious, miEditReplace, miEditGoToLine})
         item->setEnabled(tape);
     const bool selected = tape && editor->textCursor().hasSelection();
     miFileSave->setEnabled(tape && editor->Modified());
@@ -295,7 +310,7 @@ void TfmMain::UpdateMenus() {
     miNivorIO2->setChecked(NivorSettings::IOS == 2);
 }
 
-// ---- Edit commands and the search -----------------------------------------------------
+// ---- Edit commands ---------------------------------------------------------------------
 
 void TfmMain::miEditUndoClick() {
     if (TapeEditor *editor = FrontEditor())
@@ -332,33 +347,6 @@ void TfmMain::miEditSelectAllClick() {
         editor->selectAll();
         UpdateMenus();
     }
-}
-
-void TfmMain::sbDownClick() {
-    Search(true);
-}
-void TfmMain::sbUpClick() {
-    Search(false);
-}
-
-// Case ignored, no wrap at either end; a match becomes the selection, so the next
-// search starts beyond it.
-void TfmMain::Search(bool down) {
-    TapeEditor *editor = FrontEditor();
-    const QString text = Edit1->text();
-    if (!editor || text.isEmpty()) {
-        NivorSound::PlayNivorSound(NivorSound::beeep);
-        return;
-    }
-    const QTextCursor found =
-        editor->document()->find(text, editor->textCursor(),
-                                 down ? QTextDocument::FindFlags() : QTextDocument::FindBackward);
-    if (found.isNull()) {
-        NivorSound::PlayNivorSound(NivorSound::beeep);
-        return;
-    }
-    editor->setTextCursor(found);
-    UpdateMenus();
 }
 
 // ---- The machine menu and the option strip --------------------------------------------

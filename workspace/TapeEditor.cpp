@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocument>
 
 namespace {
 
@@ -100,6 +101,51 @@ void TapeEditor::MarkReaderLine(int line) {
 int TapeEditor::ReaderLine() const {
     const QList<QTextEdit::ExtraSelection> marks = extraSelections();
     return marks.isEmpty() ? 0 : marks.first().cursor.blockNumber() + 1;
+}
+
+bool TapeEditor::FindText(const QString &text, bool down, bool &wrapped) {
+    wrapped = false;
+    if (text.isEmpty())
+        return false;
+    const QTextDocument::FindFlags flags =
+        down ? QTextDocument::FindFlags() : QTextDocument::FindBackward;
+    QTextCursor found = document()->find(text, textCursor(), flags);
+    if (found.isNull()) {
+        QTextCursor otherEnd(document());
+        otherEnd.movePosition(down ? QTextCursor::Start : QTextCursor::End);
+        found = document()->find(text, otherEnd, flags);
+        wrapped = !found.isNull();
+    }
+    if (found.isNull())
+        return false;
+    setTextCursor(found);
+    return true;
+}
+
+bool TapeEditor::SelectionMatches(const QString &text) const {
+    return !text.isEmpty() && textCursor().selectedText().compare(text, Qt::CaseInsensitive) == 0;
+}
+
+int TapeEditor::ReplaceAll(const QString &text, const QString &replacement) {
+    if (text.isEmpty())
+        return 0;
+    int count = 0;
+    QTextCursor edit(document());
+    edit.beginEditBlock();
+    // Each search starts after the text just put in, which may itself hold a match.
+    for (QTextCursor found = document()->find(text, 0); !found.isNull();
+         found = document()->find(text, found)) {
+        found.insertText(replacement);
+        ++count;
+    }
+    edit.endEditBlock();
+    return count;
+}
+
+void TapeEditor::GoToLine(int line) {
+    const QTextBlock block = document()->findBlockByNumber(qBound(1, line, blockCount()) - 1);
+    setTextCursor(QTextCursor(block));
+    centerCursor();
 }
 
 void TapeEditor::SetGutterWidth(int width) {

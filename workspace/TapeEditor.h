@@ -25,6 +25,17 @@ class TapeEditor : public QPlainTextEdit {
     void MarkReaderLine(int line);
     int ReaderLine() const;
 
+    // Searches, case ignored, are the editor's own: the match becomes the selection.
+    // The next match after the caret (down) or before the selection (up); past the end
+    // the search goes on from the other end and sets wrapped. False when there is none.
+    bool FindText(const QString &text, bool down, bool &wrapped);
+    // Whether the selection is a match of text, as Replace needs before it replaces.
+    bool SelectionMatches(const QString &text) const;
+    // Every match replaced from the top, as one undoable edit; the number replaced.
+    int ReplaceAll(const QString &text, const QString &replacement);
+    // The caret to the start of a line (counted from 1, kept within the tape), in view.
+    void GoToLine(int line);
+
     int GutterWidth() const { return gutterWidth; }
     void SetGutterWidth(int width);
 

@@ -28,7 +28,13 @@ done
 entry="$prefix/share/applications/nivor.desktop"
 grep -qx 'Exec=nivor' "$entry" && grep -qx 'Icon=nivor' "$entry" ||
     fail "the desktop entry does not start nivor with its icon"
-[ -s "$prefix/share/icons/hicolor/64x64/apps/nivor.png" ] || fail "no icon"
+for pixels in 16 24 32 48 64 128 256; do
+    icon="$prefix/share/icons/hicolor/${pixels}x${pixels}/apps/nivor.png"
+    [ -s "$icon" ] || fail "no icon at $pixels pixels"
+    # A PNG's width and height are the big-endian words at bytes 16 and 20.
+    size=$(od -An -tu1 -j16 -N8 "$icon" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}')
+    [ "$size" = "${pixels}x${pixels}" ] || fail "the ${pixels}x${pixels} icon is $size"
+done
 if command -v desktop-file-validate > /dev/null; then
     desktop-file-validate "$entry" || fail "the desktop entry is not valid"
 fi

@@ -85,7 +85,8 @@ TEST_F(Prefs, OptionsDialogShowsTheSettings) {
     EXPECT_EQ(D->seFontSize->value(), 18) << "the nearest bound";
     EXPECT_EQ(D->seNivorFontSize->value(), 12);
     EXPECT_EQ(D->ComboNivorResize->currentText(), "150");
-    EXPECT_TRUE(D->ComboBox2->isHidden()) << "no font is named exactly Courier New here";
+    EXPECT_FALSE(D->ComboBox2->isHidden()) << "no font is named exactly Courier New here";
+    EXPECT_TRUE(QFontDatabase::isFixedPitch(D->ComboBox2->currentText()));
 
     NivorSettings::SF = 120; // from a hand-edited file: the list keeps its selection
     NivorSettings::EDIT_FONT_NAME = QFontDatabase::families().last();
@@ -194,6 +195,96 @@ TEST_F(Prefs, EditorApplyReachesTxtWindowsInAnyLetterCase) {
     EXPECT_EQ(upper->EditMemo->font().pointSize(), 7);
     EXPECT_EQ(upper->EditMemo->font().family(), before) << "only the size changes";
     EXPECT_EQ(NivorSettings::EDIT_FONT_NAME, "Courier New");
+}
+
+// The editor's font is chosen among the fixed-pitch fonts, Liberation Mono first, on a
+// desktop without "Courier New" as on one with it.
+TEST(EditorFonts, AreTheFixedPitchFamiliesLiberationMonoFirst) {
+    const auto mono = [](const QString &family) { return family.endsWith("Mono"); };
+    const struct {
+        QStringList installed, offered;
+    } cases[] = {
+        {{"Sans", "Zeta Mono", "Liberation Mono", "Alpha Mono"},
+         {"Liberation Mono", "Zeta Mono", "Alpha Mono"}},
+        {{"Zeta Mono", "Serif", "Alpha Mono"}, {"Zeta Mono", "Alpha Mono"}},
+        {{"Sans", "Serif"}, {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(NivorSettings::FixedPitchFamilies(c.installed, mono), c.offered);
+}
+
+TEST_F(Prefs, TheFontListIsOfferedWhereCourierNewIsMissing) {
+    const QStringList installed = QFontDatabase::families();
+    ASSERT_FALSE(installed.contains("Courier New")) << "a desktop without it, as this one";
+    const QStringList fixed = NivorSettings::FixedPitchFamilies(
+        installed, [](const QString &family) { return QFontDatabase::isFixedPitch(family); });
+    ASSERT_FALSE(fixed.isEmpty());
+    TfmEdit *tape = fmMain->miFileNewClick();
+    const struct {
+        QString stored, shown, kept;
+    } cases[] = {
+        {"Courier New", fixed.first(), "Courier New"}, // missing: the stand-in, name kept
+        {fixed.last(), fixed.last(), fixed.last()},
+        {"No Such Font", fixed.first(), "No Such Font"},
+    };
+    for (const auto &c : cases) {
+        NivorSettings::EDIT_FONT_NAME = c.stored;
+        D->FormShow();
+        ASSERT_FALSE(D->ComboBox2->isHidden()) << c.stored.toStdString();
+        EXPECT_EQ(D->ComboBox2->count(), fixed.size());
+        EXPECT_EQ(D->ComboBox2->currentText(), c.shown);
+        D->buEditApplyClick();
+        EXPECT_EQ(NivorSettings::EDIT_FONT_NAME, c.kept);
+    }
+    if (installed.contains("Liberation Mono")) {
+        EXPECT_EQ(D->ComboBox2->itemText(0), "Liberation Mono");
+    }
+
+    // A font chosen is applied to the tapes and kept under its key.
+    D->ComboBox2->setCurrentIndex(D->ComboBox2->count() - 1);
+    D->buEditApplyClick();
+    EXPECT_EQ(tape->EditMemo->font().family(), fixed.last());
+    D->buSaveClick();
+    EXPECT_TRUE(
+        PrefsFile().contains("[Font]\nFontSize=9\nFontName=" + fixed.last().toUtf8() + "\n"));
+}
+
+// The teleprinter's size follows the console's unless the user chose one of their own.
+TEST_F(Prefs, TheTeleprinterSizeFollowsTheConsoleByDefault) {
+    const struct {
+        const char *file;
+        int sf, points;
+    } starts[] = {
+        {"", 100, 9},
+        {"[NivorFormScaleFactor]\nSF=200\n", 200, 18},
+        {"[NivorFormScaleFactor]\nSF=150\n", 150, 14},
+        {"[NivorFormScaleFactor]\nSF=200\nFontSize=10\n", 200, 10},
+    };
+    for (const auto &start : starts) {
+        WritePrefsFile(start.file);
+        fmNivorOptions->ReadOptions(true);
+        EXPECT_EQ(NivorSettings::SF, start.sf);
+        EXPECT_EQ(NivorSettings::NIVOR_FONT_SIZE, start.points) << start.file;
+    }
+
+    // In the dialog a following size follows the chosen scale; a size of one's own stays.
+    const struct {
+        int chosenSF, typed, points;
+    } choices[] = {{200, 0, 18}, {83, 0, 7}, {200, 12, 12}, {100, 0, 12}};
+    NivorSettings::SF = 100;
+    NivorSettings::NIVOR_FONT_SIZE = 9;
+    for (const auto &choice : choices) {
+        D->FormShow();
+        D->ComboNivorResize->setCurrentText(QString::number(choice.chosenSF));
+        if (choice.typed)
+            D->seNivorFontSize->setValue(choice.typed);
+        D->buNivorApplyClick();
+        EXPECT_EQ(NivorForm1->memoNivorOutput->font().pointSize(), choice.points)
+            << choice.chosenSF;
+    }
+    NivorSettings::SF = 100;
+    NivorSettings::NIVOR_FONT_SIZE = 9;
+    NivorForm1->FormShow();
 }
 
 // The strip's boxes act at once; UpdateMenus runs an action only for a box it changes.

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 #include <set>
@@ -88,7 +89,11 @@ TEST_F(Workspace, EnterInTheFindBoxSearchesDownAndCtrlFReachesIt) {
         EXPECT_EQ(tape->EditMemo->textCursor().selectedText(), "one");
     }
     QTest::keyClick(fmMain->Edit1, Qt::Key_Return);
-    EXPECT_EQ(Beeps(), 1) << "no third match";
+    EXPECT_EQ(tape->EditMemo->textCursor().selectionStart(), 0) << "on from the top";
+    EXPECT_EQ(fmMain->StatusBar->currentMessage(), "Search wrapped to the top");
+    QTest::keyClicks(fmMain->Edit1, QStringLiteral("x"));
+    QTest::keyClick(fmMain->Edit1, Qt::Key_Return);
+    EXPECT_EQ(Beeps(), 1) << "no \"onex\"";
     fmMain->hide();
 }
 

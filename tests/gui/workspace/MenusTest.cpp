@@ -230,8 +230,11 @@ TEST_F(Workspace, NoKeySequenceIsBoundTwice) {
     fmMain->AssignCommandShortcuts();
     fmMain->HideExit();               // as start-up does: Exit leaves the menu, its key stays
     std::map<QString, QString> bound; // key sequence -> item
+    std::set<QAction *> seen;         // Find is in the Edit menu and the window's own actions
     std::function<void(const QList<QAction *> &)> collect = [&](const QList<QAction *> &items) {
         for (QAction *item : items) {
+            if (!seen.insert(item).second)
+                continue;
             if (item->menu())
                 collect(item->menu()->actions());
             for (const QKeySequence &key : item->shortcuts()) {
@@ -249,7 +252,11 @@ TEST_F(Workspace, NoKeySequenceIsBoundTwice) {
     collect(fmMain->miService->actions());
     collect(fmMain->actions());
 
-    const std::map<QString, QString> expected = {{"Ctrl+F", "Find"},
+    const std::map<QString, QString> expected = {{"Ctrl+F", "Find..."},
+                                                 {"Ctrl+G", "Find Next"},
+                                                 {"Ctrl+Shift+G", "Find Previous"},
+                                                 {"Ctrl+H", "Replace..."},
+                                                 {"Ctrl+L", "Go to Line..."},
                                                  {"Ctrl+N", "New"},
                                                  {"Ctrl+O", "Open..."},
                                                  {"Ctrl+S", "Save"},

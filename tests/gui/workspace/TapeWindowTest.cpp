@@ -162,6 +162,23 @@ TEST_F(Workspace, SaveOfAReadOnlyFileKeepsTheChanges) {
     EXPECT_TRUE(fmMain->miFileSave->isEnabled());
 }
 
+// A file taken away by another program is named as gone, not as read-only; the text
+// stays in the window, and Save As offers the file's own place.
+TEST_F(Workspace, SaveOfADeletedFileSaysItNoLongerExists) {
+    const QString path = WriteFile("gone.txt", "PQ\n");
+    TfmEdit *window = Open(path);
+    Type(window, QStringLiteral("W"));
+    ASSERT_TRUE(QFile::remove(path));
+    fmMain->miFileSaveClick();
+    EXPECT_EQ(errors, QStringList{path + " no longer exists. Use Save As to save the tape again."});
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(window->EditMemo->Modified());
+    savePaths << path;
+    fmMain->miFileSaveAsClick();
+    EXPECT_EQ(proposals.last(), path);
+    EXPECT_EQ(ReadFile(path), "WPQ\n");
+}
+
 TEST_F(Workspace, SaveWritesTheLinesAndClearsTheMark) {
     const QString path = WriteFile("tape.txt", "PQ\r\nWE\rRT\nYU");
     TfmEdit *window = Open(path);
@@ -224,7 +241,7 @@ TEST_F(Workspace, InsertIsOneUndoableEdit) {
     EXPECT_EQ(Text(window), "AB");
 }
 
-TEST_F(Workspace, SearchInOrderWithoutWrapping) {
+TEST_F(Workspace, SearchButtonsGoInOrderAndOnPastEitherEnd) {
     fmMain->Edit1->setText(QStringLiteral("one"));
     fmMain->sbDownClick();
     EXPECT_EQ(Beeps(), 1) << "no tape window";
@@ -245,19 +262,17 @@ TEST_F(Workspace, SearchInOrderWithoutWrapping) {
     fmMain->sbDownClick();
     EXPECT_EQ(selection(), Span(18, 21));
     fmMain->sbDownClick();
-    EXPECT_EQ(Beeps(), 2) << "no wrap at the end";
-    EXPECT_EQ(selection(), Span(18, 21));
+    EXPECT_EQ(selection(), Span(0, 3)) << "on from the top";
 
     fmMain->sbUpClick();
+    EXPECT_EQ(selection(), Span(18, 21)) << "on from the bottom";
+    fmMain->sbUpClick();
     EXPECT_EQ(selection(), Span(8, 11));
-    fmMain->sbUpClick();
-    EXPECT_EQ(selection(), Span(0, 3));
-    fmMain->sbUpClick();
-    EXPECT_EQ(Beeps(), 3) << "no wrap at the beginning";
+    EXPECT_EQ(Beeps(), 1) << "a match found is no fault";
 
     fmMain->Edit1->clear();
     fmMain->sbUpClick();
-    EXPECT_EQ(Beeps(), 4) << "empty search text";
+    EXPECT_EQ(Beeps(), 2) << "empty search text";
 }
 
 TEST_F(Workspace, PopupMenuRunsTheEditCommands) {
@@ -371,4 +386,107 @@ TEST_F(Workspace, AfterEachDialogTheKeysGoBackToTheTape) {
     }
     EXPECT_EQ(errors.size(), 1) << "the read-only message, and nothing else";
     fmMain->hide();
+}
+
+// New and opened windows step a title bar's height down and right from the last one on
+// screen; a closed one is passed over, and past the screen's edge the steps start again.
+// A reopened tape keeps the place its entry recorded.
+TEST_F(Workspace, NewWindowsCascadeFromTheLastOneOnScreen) {
+    TfmEdit *first = fmMain->miFileNewClick();
+    TfmEdit *second = fmMain->miFileNewClick();
+    const QPoint step = second->geometry().topLeft() - first->geometry().topLeft();
+    EXPECT_EQ(first->geometry().topLeft(), QPoint(10, 200));
+    EXPECT_GT(step.x(), 10);
+    EXPECT_EQ(step.x(), step.y());
+    EXPECT_EQ(second->size(), QSize(320, 355));
+
+    const struct {
+        const char *how;
+        std::function<TfmEdit *()> make;
+        QPoint at;
+    } cases[] = {
+        {"opened", [&] { return Open(WriteFile("a.txt", "T\n")); }, QPoint(10, 200) + 2 * step},
+        {"after a close",
+         [&] {
+             fmEditFront->close();
+             return fmMain->miFileNewClick();
+         },
+         QPoint(10, 200) + 2 * step},
+        {"past the edge",
+         [&] {
+             const QRect screen = second->screen()->availableGeometry();
+             PlaceWindow(fmEditFront, 10, screen.bottom() - 360, 320, 355);
+             return fmMain->miFileNewClick();
+         },
+         QPoint(10, 200)},
+        {"given a place", [&] { return fmMain->miFileNewClick(QRect(40, 150, 300, 250)); },
+         QPoint(40, 150)},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.make()->geometry().topLeft(), c.at) << c.how;
+}
+
+// Another program changes a tape's file: the window asks as it next becomes active,
+// reloads only when told to, and asks once for each change.
+TEST_F(Workspace, AFileChangedOnDiskIsOfferedForReloading) {
+    const struct {
+        bool typed;
+        QMessageBox::StandardButton answer;
+        const char *text;
+        bool modified;
+    } cases[] = {
+        {false, QMessageBox::Yes, "NEW TEXT", false},
+        {false, QMessageBox::No, "OLD", false},
+        {true, QMessageBox::No, "WOLD", true},
+        {true, QMessageBox::Yes, "NEW TEXT", false},
+    };
+    TfmEdit *other = fmMain->miFileNewClick();
+    for (const auto &c : cases) {
+        const QString path = WriteFile("changed.txt", "OLD\n");
+        TfmEdit *window = Open(path);
+        if (c.typed)
+            Type(window, QStringLiteral("W"));
+        QApplication::setActiveWindow(other);
+        QApplication::processEvents();
+        questions.clear();
+        WriteFile("changed.txt", "NEW TEXT\n");
+        answers << c.answer;
+        QApplication::setActiveWindow(window);
+        QApplication::processEvents();
+        ASSERT_EQ(questions.size(), 1) << c.text;
+        EXPECT_TRUE(questions[0].startsWith(path + " has been changed by another program."));
+        EXPECT_EQ(questions[0].contains("lose the changes"), c.typed);
+        EXPECT_EQ(Text(window), c.text);
+        EXPECT_EQ(window->EditMemo->Modified(), c.modified);
+
+        QApplication::setActiveWindow(other);
+        QApplication::processEvents();
+        QApplication::setActiveWindow(window);
+        QApplication::processEvents();
+        EXPECT_EQ(questions.size(), 1) << "asked once for the change";
+        window->EditMemo->SetModified(false);
+        window->close();
+    }
+}
+
+TEST_F(Workspace, ItsOwnSavesAreNoOutsideChangeAndARemovedFileIsTold) {
+    const QString path = WriteFile("mine.txt", "PQ\n");
+    TfmEdit *other = fmMain->miFileNewClick();
+    TfmEdit *window = Open(path);
+    Type(window, QStringLiteral("W"));
+    fmMain->miFileSaveClick(window);
+    QApplication::setActiveWindow(other);
+    QApplication::processEvents();
+    QApplication::setActiveWindow(window);
+    QApplication::processEvents();
+    EXPECT_TRUE(questions.isEmpty());
+
+    ASSERT_TRUE(QFile::remove(path));
+    QApplication::setActiveWindow(other);
+    QApplication::processEvents();
+    QApplication::setActiveWindow(window);
+    QApplication::processEvents();
+    EXPECT_EQ(questions, QStringList{path + " no longer exists. Its tape stays in this window; "
+                                            "Save As saves it again."});
+    EXPECT_EQ(Text(window), "WPQ");
 }
