@@ -426,6 +426,14 @@ TEST_F(Workspace, NewWindowsCascadeFromTheLastOneOnScreen) {
         EXPECT_EQ(c.make()->geometry().topLeft(), c.at) << c.how;
 }
 
+// The window made active, after the activations the window system still owes (the
+// file commands give the keys back to their tape) have arrived.
+static void Activate(QWidget *window) {
+    QApplication::processEvents();
+    QApplication::setActiveWindow(window);
+    QApplication::processEvents();
+}
+
 // Another program changes a tape's file: the window asks as it next becomes active,
 // reloads only when told to, and asks once for each change.
 TEST_F(Workspace, AFileChangedOnDiskIsOfferedForReloading) {
@@ -446,23 +454,19 @@ TEST_F(Workspace, AFileChangedOnDiskIsOfferedForReloading) {
         TfmEdit *window = Open(path);
         if (c.typed)
             Type(window, QStringLiteral("W"));
-        QApplication::setActiveWindow(other);
-        QApplication::processEvents();
+        Activate(other);
         questions.clear();
         WriteFile("changed.txt", "NEW TEXT\n");
         answers << c.answer;
-        QApplication::setActiveWindow(window);
-        QApplication::processEvents();
+        Activate(window);
         ASSERT_EQ(questions.size(), 1) << c.text;
         EXPECT_TRUE(questions[0].startsWith(path + " has been changed by another program."));
         EXPECT_EQ(questions[0].contains("lose the changes"), c.typed);
         EXPECT_EQ(Text(window), c.text);
         EXPECT_EQ(window->EditMemo->Modified(), c.modified);
 
-        QApplication::setActiveWindow(other);
-        QApplication::processEvents();
-        QApplication::setActiveWindow(window);
-        QApplication::processEvents();
+        Activate(other);
+        Activate(window);
         EXPECT_EQ(questions.size(), 1) << "asked once for the change";
         window->EditMemo->SetModified(false);
         window->close();
@@ -475,17 +479,13 @@ TEST_F(Workspace, ItsOwnSavesAreNoOutsideChangeAndARemovedFileIsTold) {
     TfmEdit *window = Open(path);
     Type(window, QStringLiteral("W"));
     fmMain->miFileSaveClick(window);
-    QApplication::setActiveWindow(other);
-    QApplication::processEvents();
-    QApplication::setActiveWindow(window);
-    QApplication::processEvents();
+    Activate(other);
+    Activate(window);
     EXPECT_TRUE(questions.isEmpty());
 
     ASSERT_TRUE(QFile::remove(path));
-    QApplication::setActiveWindow(other);
-    QApplication::processEvents();
-    QApplication::setActiveWindow(window);
-    QApplication::processEvents();
+    Activate(other);
+    Activate(window);
     EXPECT_EQ(questions, QStringList{path + " no longer exists. Its tape stays in this window; "
                                             "Save As saves it again."});
     EXPECT_EQ(Text(window), "WPQ");
