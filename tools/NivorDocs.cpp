@@ -298,7 +298,7 @@ Marks Style(QTextDocument &doc, const QString &folder, const QSizeF &pagePx) {
             doc.addResource(QTextDocument::ImageResource, QUrl(image.name()), picture);
             const double scale =
                 std::min({1.0, pagePx.width() / picture.width(),
-                          (pagePx.height() - Pt(60) * 96.0 / Resolution) / picture.height()});
+                          (pagePx.height() - Pt(120) * 96.0 / Resolution) / picture.height()});
             image.setWidth(picture.width() * scale);
             image.setHeight(picture.height() * scale);
             QTextCursor pictureCursor(&doc);

@@ -70,6 +70,7 @@ cp "$here/fixture/images/panel.png" "$out/images/"
     [ $((i % 3)) = 0 ] && printf '### Section %d\n\n' "$i"
     printf 'The items of part %d are these:\n\n- one\n- two\n\n' "$i"
     [ $((i % 9)) = 0 ] && printf '![Tall %d](images/tall.png)\n\n' "$i"
+    [ $((i % 11)) = 0 ] && printf '### Picture %d\n\n![Tall under a heading %d](images/tall.png)\n\n' "$i" "$i"
     [ $((i % 7)) = 0 ] && printf '![Panel %d](images/panel.png)\n\n' "$i"
     [ $((i % 5)) = 0 ] && printf '@pagebreak\n\n'
   done

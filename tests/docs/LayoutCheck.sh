@@ -31,13 +31,14 @@ headings=$(outside | sed -n 's/^##\+ \+//p' | sed 's/[`*]//g' | tr -s ' ' | grep
 images=$(pdfimages -list "$pdf" | awk 'NR > 2 && $3 == "image"')
 
 heading() { [ -n "$1" ] && grep -qxF -- "$1" <<<"$headings"; }
+has_picture() { awk -v p="$1" '$1 == p {found = 1} END {exit !found}' <<<"$images"; }
 previous=""
 stranded=""
 for page in $(seq 1 "$pages"); do
   text=$(body "$page")
   first=$(head -n 1 <<<"$text")
   last=$(tail -n 1 <<<"$text")
-  if [ -z "$text" ] && ! awk -v p="$page" '$1 == p {found = 1} END {exit !found}' <<<"$images"; then
+  if [ -z "$text" ] && ! has_picture "$page"; then
     fault "page $page is empty"
   fi
   if [ -n "$previous" ] && [ "$previous" = "$first" ]; then
@@ -52,7 +53,10 @@ for page in $(seq 1 "$pages"); do
   if [ "$page" -lt "$pages" ]; then
     heading "$last" && fault "page $page ends with the heading \"$last\""
     [[ "$last" == *: ]] && fault "page $page ends with a lead-in: \"$last\""
-    heading "$(tail -n 2 <<<"$text" | head -n 1)" && stranded=$(tail -n 2 <<<"$text" | head -n 1)
+    # (a picture under a heading has only its caption as text)
+    if heading "$(tail -n 2 <<<"$text" | head -n 1)" && ! has_picture "$page"; then
+      stranded=$(tail -n 2 <<<"$text" | head -n 1)
+    fi
   fi
   previous=$last
 done
