@@ -1,5 +1,6 @@
 // Speed of the machine: ordinary orders, multiplications and the tape reader.
 #include "PinToLastProcessor.h"
+#include "simulator/NivorDebug.h"
 #include "simulator/NivorInOut.h"
 #include "simulator/NivorSim.h"
 #include "simulator/NivorSound.h"
@@ -36,11 +37,12 @@ void LoadLoop(const std::vector<int> &orders) {
     RUNNING = true;
 }
 
+// Obeys the loop as the window and the runner do, through the debugger's check.
 void RunOrders(benchmark::State &state, int ordersInLoop) {
     std::int64_t obeyed = 0;
     for (auto _ : state) {
         for (int i = 0; i < 10000; ++i)
-            NivorSim::ExecuteOrder();
+            NivorDebug::Obey();
         obeyed += 10000;
     }
     if (!NivorSim::RUNNING)
@@ -61,6 +63,29 @@ void BM_OrdinaryOrders(benchmark::State &state) {
 }
 BENCHMARK(BM_OrdinaryOrders);
 
+// The same program with a few breakpoints where the loop never goes and a few watchpoints
+// on words it reads but never changes (argument 0), or with the history kept (1): the
+// price of the checks, which must leave at least half the speed.
+void BM_OrdinaryOrdersChecked(benchmark::State &state) {
+    std::vector<int> loop = {Order('A', 100),       Order('S', 101, true),   Order('H', 102),
+                             Order('C', 101),       Order('U', 150),         Order('R', 0, true),
+                             Order('A', 100, true), Order('L', 8),           Order('Y', 0),
+                             Order('X', 0),         Order('G', ORIGIN + 11), Order('U', 152, true)};
+    LoadLoop(loop);
+    if (state.range(0) == 0) {
+        for (int address : {10, 500, 1000})
+            NivorDebug::SetBreakpoint(address, true);
+        for (int address : {100, 101, 102})
+            NivorDebug::SetWatchpoint(address, true);
+    } else {
+        NivorDebug::KeepHistory(true);
+    }
+    RunOrders(state, static_cast<int>(loop.size()) + 2);
+    NivorDebug::RemoveAll();
+    NivorDebug::KeepHistory(false);
+}
+BENCHMARK(BM_OrdinaryOrdersChecked)->Arg(0)->Arg(1);
+
 // Multiplications, with a transfer and a jump closing every eight of them.
 void BM_Multiplications(benchmark::State &state) {
     std::vector<int> loop = {Order('H', 100, true)};
@@ -70,7 +95,7 @@ void BM_Multiplications(benchmark::State &state) {
     std::int64_t multiplications = 0;
     for (auto _ : state) {
         for (int i = 0; i < 11000; ++i)
-            NivorSim::ExecuteOrder();
+            NivorDebug::Obey();
         multiplications += 8000;
     }
     if (!NivorSim::RUNNING)

@@ -1,5 +1,6 @@
 #include "cli/NivorRun.h"
 
+#include "simulator/NivorDebug.h"
 #include "simulator/NivorIOs.h"
 #include "simulator/NivorInOut.h"
 #include "simulator/NivorSim.h"
@@ -44,34 +45,40 @@ RunEnd EndOf(NivorSim::StopReason reason) {
         return EndOfTape;
     case StopReason::OrderLimit:
         return OrderLimitReached;
+    case StopReason::Breakpoint:
+        return StoppedAtBreakpoint;
+    case StopReason::Watchpoint:
+        return StoppedAtWatchpoint;
     }
     return StoppedOnStopOrder;
 }
 
-// A failed input order takes no time and is obeyed again when the machine goes on.
-bool InputFailed() {
+// The closing line's account of the stop: "stopped on a stop order at address 70",
+// "stopped at breakpoint 73", "stopped: word 73 changed from 12 to 13 by the order at 70".
+std::string EndText() {
     using NivorSim::StopReason;
-    return NivorSim::STOP_REASON == StopReason::EndOfTape ||
-           NivorSim::STOP_REASON == StopReason::IllegalCharacter;
+    const StopReason reason = NivorSim::STOP_REASON;
+    const std::string words =
+        NivorDebug::StopReasonWords(reason == StopReason::None ? StopReason::StopOrder : reason);
+    const std::string address = std::to_string(NivorDebug::StopAddress());
+    switch (reason) {
+    case StopReason::Breakpoint:
+        return words + " " + address;
+    case StopReason::Watchpoint:
+        return words + ": " + NivorDebug::ChangeText() + " by the order at " +
+               std::to_string(NivorDebug::LAST_CHANGE.orderAt);
+    default:
+        return words + " at address " + address;
+    }
 }
 
-const char *EndText(RunEnd end) {
-    switch (end) {
-    case StoppedOnStopOrder:
-        return "stopped on a stop order";
-    case StoppedOnNotAnOrder:
-        return "stopped on a code that is not an order";
-    case IllegalTapeCharacter:
-        return "stopped on an illegal tape character";
-    case EndOfTape:
-        return "stopped at the end of the tape";
-    case OrderLimitReached:
-        return "order limit reached";
-    case BadUsage:
-    case PaperNotWritten:
-        break;
-    }
-    return "";
+// An address of the store, 0 to 1023, in decimal.
+bool ParseAddress(const std::string &text, int &address) {
+    std::uint64_t value = 0;
+    if (!ParseCount(text, value) || value >= NivorSim::STORE_SIZE)
+        return false;
+    address = static_cast<int>(value);
+    return true;
 }
 
 void TraceOrder(std::ostream &trace) {
@@ -86,7 +93,8 @@ void TraceOrder(std::ostream &trace) {
 
 std::string Usage() {
     return "usage: nivor-run [--io 1|2|3] [--case-sensitive] [--literal] [--max-orders N]\n"
-           "                 [--dial DIGITS] [--state FILE] [--trace] TAPE";
+           "                 [--dial DIGITS] [--state FILE] [--trace] [--break ADDR]...\n"
+           "                 [--watch ADDR]... TAPE";
 }
 
 bool ParseArguments(int argc, const char *const *argv, RunOptions &options, std::string &error) {
@@ -130,6 +138,15 @@ bool ParseArguments(int argc, const char *const *argv, RunOptions &options, std:
                 return false;
             }
             options.dial = value;
+        } else if (arg == "--break" || arg == "--watch") {
+            if (!valueOf(i, arg, value))
+                return false;
+            int address = 0;
+            if (!ParseAddress(value, address)) {
+                error = arg + " takes an address from 0 to 1023, not \"" + value + "\"";
+                return false;
+            }
+            (arg == "--break" ? options.breakpoints : options.watchpoints).push_back(address);
         } else if (arg == "--state") {
             if (!valueOf(i, arg, value))
                 return false;
@@ -235,6 +252,13 @@ RunResult RunTape(const std::string &tapeText, const RunOptions &options, std::o
     NivorIOs::PlaceInitialOrders(options.ios, orderNumber, true);
     CLOCK += 1000;
 
+    // Set after the initial orders are placed: placing them is not watched.
+    NivorDebug::RemoveAll();
+    for (int address : options.breakpoints)
+        NivorDebug::SetBreakpoint(address, true);
+    for (int address : options.watchpoints)
+        NivorDebug::SetWatchpoint(address, true);
+
     RunResult result;
     std::size_t nextDigit = 0;
     while (RUNNING) {
@@ -242,8 +266,8 @@ RunResult RunTape(const std::string &tapeText, const RunOptions &options, std::o
             STOP_REASON = StopReason::OrderLimit;
             break;
         }
-        ExecuteOrder();
-        if (!InputFailed()) {
+        NivorDebug::Obey();
+        if (NivorDebug::OrderObeyed()) {
             ++result.orders;
             if (options.trace)
                 TraceOrder(trace);
@@ -254,9 +278,9 @@ RunResult RunTape(const std::string &tapeText, const RunOptions &options, std::o
         }
     }
     result.end = EndOf(STOP_REASON);
-    int address = result.end == OrderLimitReached ? SCR : SCRPREV;
-    messages << "nivor-run: " << EndText(result.end) << " at address " << address << " after "
-             << result.orders << " orders; simulated time " << SimulatedTime(CLOCK) << '\n';
+    messages << "nivor-run: " << EndText() << " after " << result.orders
+             << " orders; simulated time " << SimulatedTime(CLOCK) << '\n';
+    NivorDebug::RemoveAll();
     // The reader's messages went to the caller's stream, which need not outlive the run.
     NivorInOut::ShowErrorMessage = nullptr;
     return result;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 namespace NivorRun {
 
@@ -20,6 +21,8 @@ struct RunOptions {
     // Keep the store that the last run left, as Start does in the window: a post-mortem
     // routine run this way reads what the program before it left behind.
     bool keepStore = false;
+    std::vector<int> breakpoints; // addresses 0 to 1023
+    std::vector<int> watchpoints;
     std::string tapePath;
 };
 
@@ -30,6 +33,8 @@ enum RunEnd {
     IllegalTapeCharacter = 2,
     EndOfTape = 3,
     OrderLimitReached = 4,
+    StoppedAtBreakpoint = 5,
+    StoppedAtWatchpoint = 6,
     BadUsage = 64,
     PaperNotWritten = 74, // standard output refused the paper (a full disk, say)
 };
@@ -52,7 +57,8 @@ constexpr std::size_t MAX_TAPE_BYTES = 2147483646;
 bool ReadTapeFile(const std::string &path, std::string &text, std::string &error,
                   std::size_t maxBytes = MAX_TAPE_BYTES);
 
-// Runs the tape text on a fresh machine. Messages of the reader and the closing line go
+// Runs the tape text on a fresh machine, with the options' breakpoints and watchpoints set
+// for the run and removed after it. Messages of the reader and the closing line go
 // to messages; the trace, when asked for, to trace.
 RunResult RunTape(const std::string &tapeText, const RunOptions &options, std::ostream &messages,
                   std::ostream &trace);

@@ -4,6 +4,7 @@
 #include "console/ConsoleSizes.h"
 #include "console/NivorMain.h"
 #include "settings/NivorSettings.h"
+#include "simulator/NivorDebug.h"
 #include "simulator/NivorInOut.h"
 #include "simulator/NivorSim.h"
 
@@ -55,6 +56,10 @@ ClockFace ClockShown;
 
 const QRgb LIME = qRgb(0, 255, 0);
 const QRgb BLACK = qRgb(0, 0, 0);
+const QRgb MARK_RED = qRgb(255, 64, 64); // the dots of a word with a breakpoint
+
+// Kept with a word in TUBE while it is drawn in the breakpoint's red: no word has bit 31.
+constexpr uint32_t MARKED = 0x80000000u;
 
 void PaintPixel(QImage &picture, int x, int y, QRgb colour) {
     if (picture.valid(x, y))
@@ -98,7 +103,7 @@ void SetDisplayParameters() {
     HOUR_MARKS = Size->hourMarks;
 }
 
-void DrawBit(int bit, int x, int y) {
+void DrawBit(int bit, int x, int y, bool marked) {
     if (!Picture || Picture->isNull())
         return;
     QImage &picture = *Picture;
@@ -116,28 +121,44 @@ void DrawBit(int bit, int x, int y) {
         }
     };
     const ConsoleSizes::Cell &cell = Size->cell;
-    paint(cell.pixels, cell.count, bit ? LIME : BLACK);
+    const QRgb lit = marked ? MARK_RED : LIME;
+    paint(cell.pixels, cell.count, bit ? lit : BLACK);
     if (!bit)
-        paint(cell.core, cell.coreCount, LIME);
+        paint(cell.core, cell.coreCount, lit);
 }
 
-void DrawReg(uint32_t newValue, uint32_t oldValue, int x, int y, int count) {
+void DrawReg(uint32_t newValue, uint32_t oldValue, int x, int y, int count, bool marked) {
     if (newValue == oldValue)
         return;
     for (int i = 0; i < count; ++i)
         if (((newValue >> i) & 1) != ((oldValue >> i) & 1))
-            DrawBit((newValue >> i) & 1, x - i * DOT_PITCH, y);
+            DrawBit((newValue >> i) & 1, x - i * DOT_PITCH, y, marked);
 }
 
 void MonitorWord(int address) {
     const int slot = address & 31;
+    uint32_t word = static_cast<uint32_t>(NivorSim::STORE[address]);
+    if (word == TUBE[slot])
+        return; // unchanged and unmarked, as nearly every word at every order
+    if (NivorDebug::IsBreakpoint(address))
+        word |= MARKED;
+    if (word == TUBE[slot])
+        return;
+    // A word whose mark came or went is drawn whole in its new colour.
+    const uint32_t drawn = ((word ^ TUBE[slot]) & MARKED) ? ~word : TUBE[slot];
     const int y = TUBE_Y - (slot / 2) * ROW_PITCH;
     const bool even = (address & 1) == 0;
     const int count = even ? 18 : 17;
     const int x0 = even ? TUBE_X : TUBE_X - 18 * DOT_PITCH;
-    const uint32_t word = static_cast<uint32_t>(NivorSim::STORE[address]);
-    DrawReg(word, TUBE[slot], x0, y, count);
+    DrawReg(word & ~MARKED, drawn & ~MARKED, x0, y, count, (word & MARKED) != 0);
     TUBE[slot] = word;
+}
+
+void MonitorMark(int address) {
+    if (address / 32 != NivorMain::LT)
+        return;
+    TUBE[address & 31] = ~static_cast<uint32_t>(NivorSim::STORE[address]); // every dot again
+    MonitorWord(address);
 }
 
 void MonitorStore() {

@@ -47,9 +47,13 @@ extern uint32_t ORDERPREV;
 extern uint32_t SCRPREVPREV;
 
 void SetDisplayParameters();
-void DrawBit(int bit, int x, int y);
-void DrawReg(uint32_t newValue, uint32_t oldValue, int x, int y, int count);
+// A marked cell is drawn in the red of a breakpoint rather than green.
+void DrawBit(int bit, int x, int y, bool marked = false);
+void DrawReg(uint32_t newValue, uint32_t oldValue, int x, int y, int count, bool marked = false);
+// The word at address in its place on the tube, red while it has a breakpoint.
 void MonitorWord(int address);
+// The word drawn again after its breakpoint was set or removed, if the tube shows it.
+void MonitorMark(int address);
 void MonitorStore();
 void MonitorRegs();
 void ZeroizeDisplay();

@@ -5,6 +5,7 @@
 #include "console/NivorMain1.h"
 #include "settings/NivorSeams.h"
 #include "settings/NivorSettings.h"
+#include "simulator/NivorDebug.h"
 #include "simulator/NivorIOs.h"
 #include "simulator/NivorInOut.h"
 #include "simulator/NivorProvenance.h"
@@ -29,6 +30,7 @@ std::function<std::string(QWidget *tape)> TapeTextOf;
 std::function<void()> RefreshMenus;
 std::function<void(const QString &text)> ShowStatus;
 std::function<void(QWidget *tape, const TapePlace &place)> ShowTapePlace;
+std::function<void()> FollowMachine;
 bool MenusStale = false;
 
 namespace {
@@ -62,6 +64,14 @@ std::map<int32_t, ReadTape> ReadTapes;
 // A tape's name: its window's caption while the window is open, else its name when read.
 QString NameOf(const ReadTape &tape) {
     return tape.window && tape.window->isVisible() ? tape.window->windowTitle() : tape.name;
+}
+
+// Every stop says why in the status bar: "Stopped on a stop order at 83".
+void ShowStopReason() {
+    QString text = QString::fromStdString(NivorDebug::StopText());
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    Show(text);
 }
 
 } // namespace
@@ -230,6 +240,7 @@ void TNivorForm::buStartClick() {
         return;
     }
     NivorDisply::SetStopLight(0);
+    Show(QString()); // the last stop's words go as the machine starts
     InitializeRealtime();
     TakeFrontTape(front);
     NivorSim::ClearRegs();
@@ -255,12 +266,13 @@ void TNivorForm::Timer1Timer() {
     // A timer that a test stopped stays stopped.
     const bool enabled = Timer1->isActive();
     Timer1->stop();
+    const bool wasRunning = RUNNING;
     if (RUNNING) {
         const int limit = NivorSettings::REALTIME ? 50 : 200;
         int count = 0;
         do {
             ++count;
-            ExecuteOrder();
+            NivorDebug::Obey();
             NivorDisply::MonitorStore();
             if (NivorSettings::STSENABLED)
                 NivorDisply::MonitorRegs();
@@ -275,6 +287,10 @@ void TNivorForm::Timer1Timer() {
         WaitForRealTime();
     NivorDisply::DrawClock();
     NivorDisply::RepaintChanges();
+    if (wasRunning && !RUNNING)
+        ShowStopReason();
+    if (FollowMachine)
+        FollowMachine();
     // The menus show the paper and whether the clock stands at zero.
     if (MenusStale || MenusShowClockRunning != (CLOCK != 0)) {
         MenusStale = false;
@@ -334,13 +350,17 @@ void TNivorForm::buSingleEPClick() {
         return;
     }
     NivorDisply::SetStopLight(0);
-    NivorSim::ExecuteOrder();
+    NivorDebug::ObeySingleOrder();
     NivorDisply::MonitorStore();
     if (NivorSettings::STSENABLED)
         NivorDisply::MonitorRegs();
     if (NivorSim::HALTED)
         ShowReaderStop();
     MarkReaderLine();
+    // An order that stops the machine says why; any other clears the last stop's words.
+    ShowStopReason();
+    if (FollowMachine)
+        FollowMachine();
 }
 
 void TNivorForm::buStopClick() {
@@ -348,6 +368,7 @@ void TNivorForm::buStopClick() {
         NivorDisply::SetStopLight(0);
         NivorSound::PlayNivorSound(NivorSound::bell);
         NivorSim::StopMachine();
+        ShowStopReason();
     }
     if (Loading()) // the loading goes on, and the machine starts when it ends
         NivorSound::PlayNivorSound(NivorSound::beeep);
@@ -359,6 +380,7 @@ void TNivorForm::buResetClick() {
         return;
     }
     NivorDisply::SetStopLight(0);
+    Show(QString());
     InitializeRealtime(); // the time stood at the stop is not made up for
     NivorSim::StartRunning();
     // A newly chosen tape is read from its start; the same tape goes on where it was.
@@ -375,6 +397,7 @@ void TNivorForm::DoDial(int digit) {
     NivorSim::Dial(digit);
     NivorSound::PlayNivorSound(NivorSound::dial);
     NivorDisply::SetStopLight(0);
+    Show(QString());
     // Re-based after the dial's pause: the time stood at the stop is not made up for.
     InitializeRealtime();
 }

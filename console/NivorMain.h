@@ -29,6 +29,9 @@ extern std::function<QWidget *()> FrontTape;
 extern std::function<std::string(QWidget *tape)> TapeTextOf;
 extern std::function<void()> RefreshMenus;
 extern std::function<void(const QString &text)> ShowStatus;
+// Called after every run tick and Single E.P, for a view that follows the machine (the
+// store window); empty while none does.
+extern std::function<void()> FollowMachine;
 
 // A place on a tape, shown in its tape window.
 struct TapePlace {

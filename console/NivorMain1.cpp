@@ -2,6 +2,7 @@
 
 #include "console/ConsoleAccessibility.h"
 #include "console/ConsoleSizes.h"
+#include "console/DebugMarks.h"
 #include "console/NivorDisply.h"
 #include "console/NivorMain.h"
 #include "settings/NivorSeams.h"
@@ -12,6 +13,7 @@
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <cmath>
@@ -318,6 +320,20 @@ void TNivorForm1::ShowLongTank() {
     LTindicator->setText(QString::number(NivorMain::LT));
     NivorDisply::MonitorStore();
     imMediumScreen->update();
+}
+
+// Ctrl+click on a word of the tube sets or removes a breakpoint on it. The hover area over
+// the tube leaves the click to the console, with Hints on or off.
+void TNivorForm1::mousePressEvent(QMouseEvent *event) {
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier) &&
+        hsLT->geometry().contains(at)) {
+        const QPoint inTube = at - hsLT->pos();
+        DebugMarks::ToggleBreakpoint(NivorMain::TubeAddress(inTube.x(), inTube.y()));
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
 }
 
 // The console stays open for the life of the program.

@@ -1,6 +1,7 @@
 // The machine's state and the obeying of one order.
 #include "simulator/NivorSim.h"
 
+#include "simulator/NivorDebug.h"
 #include "simulator/NivorInOut.h"
 #include "simulator/NivorProvenance.h"
 #include "simulator/NivorSound.h"
@@ -175,6 +176,7 @@ void ClearRegs() {
         MPD[k] = 0;
         MPR[k] = 0;
     }
+    NivorDebug::ForgetBreakpointStop(); // the sequence control starts afresh
     if (OnClearRegs)
         OnClearRegs();
 }

@@ -10,7 +10,8 @@
 // function 0-31, written as its letter in ORDER_LETTERS; address 0-1023; length 0 short
 // (written F), 1 long (written D). So A 1 F is 0x1C002, Code('A') << 12 | 1 << 1.
 // To add or change an order: its case in the switch of ExecuteOrder and, if it takes
-// other than 1.5 ms, its line in OrderDuration (both in NivorSim.cpp).
+// other than 1.5 ms, its line in OrderDuration (both in NivorSim.cpp). An order writes the
+// store only at its address (the long word there when long): the watchpoints rely on it.
 #pragma once
 
 #include <cstdint>
@@ -55,7 +56,8 @@ extern bool RESET_ENABLED;
 extern int32_t ROUNDINGCONSTANT[4];
 
 // Why the machine stopped, kept as it stops: set by the order that stopped it (each order
-// starts with None, as it clears HALTED), by the Stop button, and by a runner's order limit.
+// starts with None, as it clears HALTED), by the Stop button, by a runner's order limit, and
+// by a breakpoint or a watchpoint (NivorDebug).
 enum class StopReason {
     None,
     StopOrder,
@@ -63,7 +65,9 @@ enum class StopReason {
     EndOfTape,
     IllegalCharacter,
     NotAnOrder,
-    OrderLimit
+    OrderLimit,
+    Breakpoint,
+    Watchpoint
 };
 extern StopReason STOP_REASON;
 

@@ -6,6 +6,7 @@
 #include "console/NivorDisply.h"
 #include "console/NivorMain.h"
 #include "console/NivorMain1.h"
+#include "console/StoreWindow.h"
 #include "settings/NivorIni.h"
 #include "settings/NivorOptions.h"
 #include "settings/NivorSeams.h"
@@ -330,6 +331,18 @@ void TfmMain::ReadPrefs() {
     else
         PlaceWindow(NivorForm1, defaultLeft, defaultTop, consoleSize.width(), consoleSize.height());
 
+    // The store window's place, kept once it was opened; it takes it at its first showing.
+    const QString store = QStringLiteral("StoreWindowPlacement");
+    if (!ini.ReadString(store, QStringLiteral("Top"), QString()).isEmpty()) {
+        const QRect place(ini.ReadInteger(store, QStringLiteral("Left"), 0),
+                          ini.ReadInteger(store, QStringLiteral("Top"), 0),
+                          ini.ReadInteger(store, QStringLiteral("Width"), 620),
+                          ini.ReadInteger(store, QStringLiteral("Height"), 480));
+        if (place.width() >= 100 && place.height() >= 100 && place.width() <= 10000 &&
+            place.height() <= 10000 && OnSomeScreen(place))
+            StoreWindowPlace = place;
+    }
+
     // Entries keep their numbers in the file; one whose file has gone closes up.
     const QString recent = QStringLiteral("Recent");
     RECENT_ITEM_COUNT = ini.ReadInteger(recent, QStringLiteral("Num"), 0);
@@ -361,6 +374,15 @@ void TfmMain::WritePrefs() {
     const QRect console = WindowPlace(NivorForm1);
     ini.WriteInteger(QStringLiteral("NivorFormPlacement"), QStringLiteral("Top"), console.top());
     ini.WriteInteger(QStringLiteral("NivorFormPlacement"), QStringLiteral("Left"), console.left());
+    const QRect store =
+        StoreWindow && StoreWindow->isVisible() ? WindowPlace(StoreWindow) : StoreWindowPlace;
+    if (store.isValid()) {
+        const QString section = QStringLiteral("StoreWindowPlacement");
+        ini.WriteInteger(section, QStringLiteral("Top"), store.top());
+        ini.WriteInteger(section, QStringLiteral("Left"), store.left());
+        ini.WriteInteger(section, QStringLiteral("Width"), store.width());
+        ini.WriteInteger(section, QStringLiteral("Height"), store.height());
+    }
     if (RECENT_ITEM_COUNT > 0) {
         const QString recent = QStringLiteral("Recent");
         ini.WriteInteger(recent, QStringLiteral("num"), RECENT_ITEM_COUNT);

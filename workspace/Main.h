@@ -167,7 +167,8 @@ class TfmMain : public QMainWindow {
     QAction *miNivorIO1, *miNivorIO2, *miNivorPrint, *miNivorSaveAs, *miNivorDiscardOutput,
         *miNivorLiteralOutput, *miClear, *miStart, *miReset, *miSingleEP, *miStop, *miLT_Up,
         *miLT_Down, *miNivorOptions, *miServiceEnableIO3, *miServiceLiteralOutput;
-    QAction *miDialDigit[10]; // index 0 is the digit 0, which dials 10
+    QAction *miNivorStore, *miNivorBreakpoints; // the debugger's windows
+    QAction *miDialDigit[10];                   // index 0 is the digit 0, which dials 10
     QAction *miHelpTutorialGuide, *miHelpDocumentation, *miHelpAbout;
 
     // Toolbar and option strip.

@@ -2,8 +2,10 @@
 // the front tape and the settings, and the commands of the Edit, Nivor and Help menus.
 #include "workspace/Main.h"
 
+#include "console/BreakpointsDialog.h"
 #include "console/NivorMain.h"
 #include "console/NivorMain1.h"
+#include "console/StoreWindow.h"
 #include "settings/NivorAbout.h"
 #include "settings/NivorOptions.h"
 #include "settings/NivorSeams.h"
@@ -129,6 +131,12 @@ void TfmMain::CreateMenus() {
         item->setShortcut(QKeySequence(digit == 0 ? Qt::Key_F10 : Qt::Key(Qt::Key_F1 + digit - 1)));
         miDialDigit[digit] = item;
     }
+    miNivor->addSeparator();
+    miNivorStore = add(miNivor, QStringLiteral("&Store"), [] { ShowStoreWindow(); });
+    miNivorStore->setShortcut(QKeySequence(CONSOLE_KEY | Qt::Key_M));
+    miNivorBreakpoints =
+        add(miNivor, QStringLiteral("&Breakpoints ..."), [] { ShowBreakpointsDialog(); });
+    miNivorBreakpoints->setShortcut(QKeySequence(CONSOLE_KEY | Qt::Key_B));
     miNivor->addSeparator();
     miNivorOptions =
         add(miNivor, QStringLiteral("&Options ..."), [this] { miNivorOptionsClick(); });

@@ -1,4 +1,5 @@
 #include "cli/NivorRun.h"
+#include "simulator/NivorDebug.h"
 #include "simulator/NivorInOut.h"
 #include "simulator/NivorSim.h"
 
@@ -111,6 +112,67 @@ TEST(Runner, OrderLimitStopsAnEndlessProgram) {
     EXPECT_TRUE(NivorSim::RUNNING);
 }
 
+struct DebugRun {
+    const char *tape;
+    std::vector<int> breakpoints, watchpoints;
+    NivorRun::RunEnd end;
+    const char *stop; // the closing line's account of the stop
+    int ordersShort;  // orders fewer than the whole run obeys; -1 for a stop midway
+};
+
+void PrintTo(const DebugRun &run, std::ostream *os) {
+    *os << run.tape << " " << run.stop;
+}
+
+class StopsOfTheDebugger : public testing::TestWithParam<DebugRun> {};
+
+TEST_P(StopsOfTheDebugger, EndTheRunWithTheirStatusAndSayWhere) {
+    const DebugRun &run = GetParam();
+    std::ostringstream messages, trace;
+    NivorRun::RunOptions options;
+    const std::uint64_t whole =
+        NivorRun::RunTape(LoadFixture(run.tape), options, messages, trace).orders;
+    options.breakpoints = run.breakpoints;
+    options.watchpoints = run.watchpoints;
+    messages.str("");
+    NivorRun::RunResult result = NivorRun::RunTape(LoadFixture(run.tape), options, messages, trace);
+    EXPECT_EQ(result.end, run.end);
+    if (run.ordersShort >= 0) {
+        EXPECT_EQ(result.orders + run.ordersShort, whole)
+            << "the order at a breakpoint is not counted";
+    }
+    const std::string line = std::string("nivor-run: ") + run.stop + " after " +
+                             std::to_string(result.orders) + " orders; simulated time ";
+    EXPECT_EQ(messages.str().substr(0, line.size()), line);
+    EXPECT_FALSE(NivorDebug::ARMED) << "the run's breakpoints and watchpoints go with it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tapes, StopsOfTheDebugger,
+    testing::Values(
+        DebugRun{
+            "hi42.txt", {70}, {}, NivorRun::StoppedAtBreakpoint, "stopped at breakpoint 70", 1},
+        DebugRun{
+            "hi42.txt", {64, 70}, {}, NivorRun::StoppedAtBreakpoint, "stopped at breakpoint 64", 7},
+        DebugRun{"squares.txt",
+                 {},
+                 {103},
+                 NivorRun::StoppedAtWatchpoint,
+                 "stopped: word 103 changed from 0 to 1 by the order at 69",
+                 -1},
+        DebugRun{"hi42.txt",
+                 {500},
+                 {900},
+                 NivorRun::StoppedOnStopOrder,
+                 "stopped on a stop order at address 70",
+                 0}),
+    [](const testing::TestParamInfo<DebugRun> &info) {
+        return std::string(info.param.end == NivorRun::StoppedAtBreakpoint   ? "Breakpoint"
+                           : info.param.end == NivorRun::StoppedAtWatchpoint ? "Watchpoint"
+                                                                             : "NeverReached") +
+               std::to_string(info.index);
+    });
+
 TEST(Runner, CaseSensitiveTapeRefusesLowerCase) {
     NivorRun::RunOptions options;
     std::ostringstream messages, trace;
@@ -186,6 +248,11 @@ TEST(Runner, CommandLineIsCheckedBeforeAnythingRuns) {
         {{"--dial", "1a", "t.txt"}, false},
         {{"--colour", "t.txt"}, false},
         {{"a.txt", "b.txt"}, false},
+        {{"--break", "0", "--watch", "1023", "--break", "73", "--watch", "73", "t.txt"}, true},
+        {{"--break", "1024", "t.txt"}, false},
+        {{"--watch", "-1", "t.txt"}, false},
+        {{"--break", "7a", "t.txt"}, false},
+        {{"--watch", "t.txt"}, false},
     };
     for (const UsageCase &c : cases) {
         std::vector<const char *> argv = {"nivor-run"};
@@ -238,6 +305,9 @@ TEST(RunnerProgram, ExitStatusSaysHowTheRunEnded) {
         // The paper lost is an error of its own, whatever the run did.
         {Fixture("hi42.txt") + " >/dev/full", 74},
         {Fixture("illegal.txt") + " >/dev/full", 74},
+        {"--break 70 " + Fixture("hi42.txt"), 5},
+        {"--watch 103 " + Fixture("squares.txt"), 6},
+        {"--break 1024 " + Fixture("hi42.txt"), 64},
     };
     for (const auto &[arguments, status] : cases)
         EXPECT_EQ(RunProgram(arguments).status, status) << arguments;
@@ -272,6 +342,17 @@ TEST(RunnerProgram, StateFileHoldsTheWholeMachine) {
     }
     std::string store = text.substr(9, text.find(']') - 9);
     EXPECT_EQ(std::count(store.begin(), store.end(), ','), 1023);
+    std::remove(path.c_str());
+}
+
+TEST(RunnerProgram, StateFileHoldsTheMachineAtABreakpoint) {
+    std::string path = testing::TempDir() + "nivor-break-state.json";
+    ASSERT_EQ(RunProgram("--break 100 --state " + path + " " + Fixture("squares.txt")).status, 5);
+    std::ifstream file(path);
+    std::stringstream json;
+    json << file.rdbuf();
+    EXPECT_NE(json.str().find("\"scr\":100,"), std::string::npos) << "before the stop order";
+    EXPECT_NE(json.str().find("\"halted\":true,\"running\":false"), std::string::npos);
     std::remove(path.c_str());
 }
 

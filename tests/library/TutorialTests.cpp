@@ -3,6 +3,7 @@
 // program), and checks that the teleprinter prints exactly what the guide shows.
 #include "UnclearCalls.h"
 #include "cli/NivorRun.h"
+#include "simulator/NivorDebug.h"
 #include "simulator/NivorSim.h"
 
 #include <gtest/gtest.h>
@@ -216,7 +217,8 @@ INSTANTIATE_TEST_SUITE_P(
         LessonCase{"Multiplication", "Lesson 9 Multiply.txt", QuartersOfN(), {{"T200K", "PI"}}},
         LessonCase{"LongNumbers", "Lesson 10 Long Numbers.txt", Lines({""})}, // prints nothing
         LessonCase{
-            "FractionRoutine", "Lesson 11 Fractions.txt", SumsToTenPlaces(), {{"T200K", "PF"}}}),
+            "FractionRoutine", "Lesson 11 Fractions.txt", SumsToTenPlaces(), {{"T200K", "PF"}}},
+        LessonCase{"AFaultToFind", "Lesson 12 Debugger.txt", Lines({"1 3 5", ""})}),
     [](const testing::TestParamInfo<LessonCase> &info) { return std::string(info.param.name); });
 
 // The sums that lesson 6 has the reader find on the tube with the pointer.
@@ -238,6 +240,40 @@ TEST(Tutorial, LongNumbersLeaveTheSumsWhereTheGuideSays) {
     EXPECT_EQ(longSum, ((std::int64_t(1) << 34) - 1) / 3);
     EXPECT_EQ(NivorSim::STORE[67], NivorSim::STORE[68]) << "its upper half is the short sum";
     EXPECT_EQ(NivorSim::STORE[68], 65535 / 3);
+}
+
+// Lesson 12: a breakpoint on the order that adds the step stops the machine after the first
+// digit; the step is mended in the store, the breakpoint removed, and Reset finishes the
+// line. A watchpoint on the digit sees it loaded from the tape, then the wrong step.
+TEST(Tutorial, ABreakpointFindsTheWrongStepAndTheMendedWordFinishesTheLine) {
+    const std::string tape = ReadTape(TAPES + "/Tutorial/Lesson 12 Debugger.txt");
+    NivorRun::RunOptions options;
+    options.breakpoints = {69};
+    std::ostringstream messages, trace;
+    ASSERT_EQ(NivorRun::RunTape(tape, options, messages, trace).end, NivorRun::StoppedAtBreakpoint);
+    EXPECT_EQ(NivorRun::PaperText(), "1\n");
+    EXPECT_EQ(NivorSim::SCR, 69);
+    EXPECT_EQ(NivorSim::STORE[79], 2 << 12) << "the step W 0 F, which the store window shows";
+    NivorSim::STORE[79] = 1 << 12; // Q F typed into the store window
+    NivorSim::StartRunning();      // Reset
+    while (NivorSim::RUNNING)
+        NivorDebug::Obey();
+    EXPECT_EQ(NivorSim::STOP_REASON, NivorSim::StopReason::StopOrder);
+    EXPECT_EQ(NivorRun::PaperText(), Lines({"1 2 3 4 5", ""}));
+
+    options = {};
+    options.watchpoints = {77};
+    messages.str("");
+    ASSERT_EQ(NivorRun::RunTape(tape, options, messages, trace).end, NivorRun::StoppedAtWatchpoint);
+    EXPECT_NE(messages.str().find("word 77 changed from 0 to 4096 by the order at 22"),
+              std::string::npos)
+        << "the initial orders load the digit: " << messages.str();
+    NivorDebug::SetWatchpoint(77, true);
+    NivorSim::StartRunning(); // Reset
+    while (NivorSim::RUNNING)
+        NivorDebug::Obey();
+    EXPECT_EQ(NivorDebug::StopText(), "stopped: word 77 changed from 4096 to 12288 (order at 70)");
+    NivorDebug::RemoveAll();
 }
 
 } // namespace

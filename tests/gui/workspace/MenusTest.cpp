@@ -277,6 +277,8 @@ TEST_F(Workspace, NoKeySequenceIsBoundTwice) {
                                                  {"Ctrl+Shift+Z", "Stop"},
                                                  {"Ctrl+Shift+U", "Long Tank Up"},
                                                  {"Ctrl+Shift+D", "Long Tank Down"},
+                                                 {"Ctrl+Shift+M", "Store"},
+                                                 {"Ctrl+Shift+B", "Breakpoints ..."},
                                                  {"F10", "0"},
                                                  {"F1", "1"},
                                                  {"F2", "2"},

@@ -1,0 +1,64 @@
+#include "console/DebugMarks.h"
+
+#include "console/BreakpointsDialog.h"
+#include "console/NivorDisply.h"
+#include "console/NivorMain.h"
+#include "console/StoreWindow.h"
+#include "simulator/NivorDebug.h"
+
+namespace DebugMarks {
+
+namespace {
+
+void Redraw(int address) {
+    NivorDisply::MonitorMark(address);
+    NivorDisply::RepaintChanges();
+    if (StoreWindow)
+        StoreWindow->Model->RefreshRow(address);
+    if (BreakpointsDialog)
+        BreakpointsDialog->ShowMarks();
+}
+
+void Say(const QString &text) {
+    if (NivorMain::ShowStatus)
+        NivorMain::ShowStatus(text);
+}
+
+} // namespace
+
+void SetBreakpoint(int address, bool on) {
+    NivorDebug::SetBreakpoint(address, on);
+    Redraw(address);
+}
+
+void SetWatchpoint(int address, bool on) {
+    NivorDebug::SetWatchpoint(address, on);
+    Redraw(address);
+}
+
+void ToggleBreakpoint(int address) {
+    const bool on = !NivorDebug::IsBreakpoint(address);
+    SetBreakpoint(address, on);
+    Say((on ? QStringLiteral("Breakpoint set at %1") : QStringLiteral("Breakpoint removed at %1"))
+            .arg(address));
+}
+
+void ToggleWatchpoint(int address) {
+    const bool on = !NivorDebug::IsWatchpoint(address);
+    SetWatchpoint(address, on);
+    Say((on ? QStringLiteral("Watchpoint set on %1") : QStringLiteral("Watchpoint removed from %1"))
+            .arg(address));
+}
+
+void RemoveAll() {
+    const std::vector<int> breakpoints = NivorDebug::Breakpoints();
+    const std::vector<int> watchpoints = NivorDebug::Watchpoints();
+    NivorDebug::RemoveAll();
+    for (const std::vector<int> &addresses : {breakpoints, watchpoints})
+        for (int address : addresses)
+            Redraw(address);
+    if (BreakpointsDialog)
+        BreakpointsDialog->ShowMarks();
+}
+
+} // namespace DebugMarks

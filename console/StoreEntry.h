@@ -1,0 +1,19 @@
+// What the user types for a word of the store or an address, read back the way the
+// readouts write it.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+namespace StoreEntry {
+
+// An order as the readouts write it ("A 12 F", "T 64 D", also "A12F", "a 12 f", and S or
+// L for F or D as under initial orders 1), a signed integer ("-5", from -65536 to 65535)
+// or a fraction ("0.25", "-0.5", from -1 up to 1). The 17-bit word; false, with the reason
+// in words for the user, when the text is none of them.
+bool ReadWord(const QString &text, int32_t &word, QString &why);
+
+// An address of the store, 0 to 1023; false with the reason in words.
+bool ReadAddress(const QString &text, int &address, QString &why);
+
+} // namespace StoreEntry

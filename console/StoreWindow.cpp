@@ -1,0 +1,553 @@
+#include "console/StoreWindow.h"
+
+#include "console/DebugMarks.h"
+#include "console/NivorDisply.h"
+#include "console/NivorMain.h"
+#include "console/StoreEntry.h"
+#include "settings/NivorSeams.h"
+#include "simulator/NivorSound.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <set>
+
+TStoreWindow *StoreWindow = nullptr;
+QRect StoreWindowPlace;
+
+namespace {
+
+using NivorSim::STORE;
+using NivorSim::STORE_SIZE;
+
+const QColor BREAK_RED(200, 0, 0);
+const QColor WATCH_BLUE(0, 90, 200);
+const QColor CHANGED_YELLOW(255, 236, 140);
+const QColor SCR_GREEN(205, 240, 205);
+const QString MARK = QString(QChar(0x25CF)); // a filled circle
+const QString SCR_ARROW = QString(QChar(0x25B6));
+
+// The machine is at work: the store is not to be changed by hand.
+bool MachineBusy() {
+    return NivorSim::RUNNING || (NivorForm && NivorForm->Timer2->isActive());
+}
+
+// A long word's integer: the odd word's 17 bits signed, above the even word's 18.
+long long LongInteger(int even) {
+    const long long high = NivorDebug::ShortInteger(STORE[even + 1]);
+    return high * (1LL << 18) + (STORE[even] & NivorSim::LIMB_MASK);
+}
+
+const QFont &FixedFont() {
+    static const QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    return font;
+}
+
+} // namespace
+
+// ---- The store as a table ---------------------------------------------------------------
+
+StoreModel::StoreModel(QObject *parent) : QAbstractTableModel(parent) {
+    std::copy(std::begin(STORE), std::end(STORE), shown_);
+    scrRow_ = NivorSim::SCR & (STORE_SIZE - 1);
+}
+
+int StoreModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : STORE_SIZE;
+}
+
+int StoreModel::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : COLUMN_COUNT;
+}
+
+QString StoreModel::CellText(int address, int column) const {
+    const int32_t word = shown_[address];
+    const bool even = address % 2 == 0;
+    switch (column) {
+    case BreakColumn:
+        return NivorDebug::IsBreakpoint(address) ? MARK : QString();
+    case WatchColumn:
+        return NivorDebug::IsWatchpoint(address) ? MARK : QString();
+    case AddressColumn:
+        return QString::number(address);
+    case OrderColumn:
+        return NivorMain::OrderToStr(word);
+    case IntegerColumn:
+        return NivorMain::NumberToStr(word);
+    case FractionColumn:
+        return NivorMain::FractionToStr(word, 0, 0, 0, 6);
+    case LongIntegerColumn:
+        return even ? QString::number(LongInteger(address)) : QString();
+    case LongFractionColumn:
+        return even ? NivorMain::FractionToStr(shown_[address + 1], word, 0, 0, 11) : QString();
+    default:
+        return QString();
+    }
+}
+
+QVariant StoreModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid())
+        return QVariant();
+    const int address = index.row();
+    const int column = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return CellText(address, column);
+    case Qt::AccessibleTextRole:
+        // Every cell says something to a screen reader, the empty ones too.
+        if (column == BreakColumn)
+            return NivorDebug::IsBreakpoint(address) ? QStringLiteral("breakpoint")
+                                                     : QStringLiteral("no breakpoint");
+        if (column == WatchColumn)
+            return NivorDebug::IsWatchpoint(address) ? QStringLiteral("watchpoint")
+                                                     : QStringLiteral("no watchpoint");
+        if (column >= LongIntegerColumn && address % 2 == 1)
+            return QStringLiteral("upper half of the long word at %1").arg(address - 1);
+        return CellText(address, column);
+    case Qt::ToolTipRole:
+        if (column == BreakColumn)
+            return NivorDebug::IsBreakpoint(address)
+                       ? QStringLiteral("Click to remove the breakpoint at %1").arg(address)
+                       : QStringLiteral("Click to stop before the order at %1").arg(address);
+        if (column == WatchColumn)
+            return NivorDebug::IsWatchpoint(address)
+                       ? QStringLiteral("Click to stop watching word %1").arg(address)
+                       : QStringLiteral("Click to stop when word %1 changes").arg(address);
+        if (column >= OrderColumn && column <= FractionColumn)
+            return QStringLiteral("Double-click to change word %1 while the machine is stopped")
+                .arg(address);
+        return QVariant();
+    case Qt::ForegroundRole:
+        if (column == BreakColumn)
+            return BREAK_RED;
+        if (column == WatchColumn)
+            return WATCH_BLUE;
+        return QVariant();
+    case Qt::BackgroundRole:
+        if (highlight_[address] > 0)
+            return CHANGED_YELLOW;
+        if (address == scrRow_)
+            return SCR_GREEN;
+        return QVariant();
+    case Qt::TextAlignmentRole:
+        if (column == BreakColumn || column == WatchColumn)
+            return int(Qt::AlignCenter);
+        if (column == OrderColumn)
+            return int(Qt::AlignLeft | Qt::AlignVCenter);
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    case Qt::FontRole:
+        return column >= AddressColumn ? QVariant(FixedFont()) : QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+QVariant StoreModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Vertical) {
+        // The sequence control's row: the order that comes next.
+        if (role == Qt::DisplayRole)
+            return section == scrRow_ ? SCR_ARROW : QString();
+        if (role == Qt::AccessibleTextRole || role == Qt::ToolTipRole)
+            return section == scrRow_ ? QStringLiteral("sequence control: the next order")
+                                      : QString();
+        return QVariant();
+    }
+    if (role == Qt::DisplayRole) {
+        static const char *const TITLES[COLUMN_COUNT] = {"Break",        "Watch",        "Address",
+                                                         "Order",        "Integer",      "Fraction",
+                                                         "Long Integer", "Long Fraction"};
+        return QString::fromLatin1(TITLES[section]);
+    }
+    if (role == Qt::ToolTipRole) {
+        if (section == BreakColumn)
+            return QStringLiteral("A breakpoint stops the machine before it obeys the order");
+        if (section == WatchColumn)
+            return QStringLiteral("A watchpoint stops the machine after an order changes the word");
+        if (section >= LongIntegerColumn)
+            return QStringLiteral("The long word at an even address and the one above it");
+    }
+    return QVariant();
+}
+
+Qt::ItemFlags StoreModel::flags(const QModelIndex &index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const int column = index.column();
+    if (column >= OrderColumn && column <= FractionColumn && !MachineBusy())
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool StoreModel::setData(const QModelIndex &index, const QVariant &value, int role) {
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    if (MachineBusy()) {
+        NivorSound::PlayNivorSound(NivorSound::beeep);
+        return false;
+    }
+    int32_t word = 0;
+    QString why;
+    if (!StoreEntry::ReadWord(value.toString(), word, why)) {
+        NivorSeams::ShowErrorBox(StoreWindow, why);
+        return false;
+    }
+    const int address = index.row();
+    STORE[address] = (STORE[address] & NivorSim::SANDWICH_BIT) | word;
+    NivorDisply::MonitorMark(address);
+    NivorDisply::RepaintChanges();
+    Follow();
+    return true;
+}
+
+void StoreModel::RowsChanged(int first, int last) {
+    emit dataChanged(index(first, 0), index(last, COLUMN_COUNT - 1));
+}
+
+void StoreModel::RefreshRow(int address) {
+    if (address >= 0 && address < STORE_SIZE)
+        RowsChanged(address, address);
+}
+
+void StoreModel::Follow() {
+    // The highlights fade first, so that a row changed again stays lit.
+    std::vector<int> stillLit;
+    for (int address : lit_) {
+        if (--highlight_[address] > 0)
+            stillLit.push_back(address);
+        else
+            RowsChanged(address, address);
+    }
+    lit_.swap(stillLit);
+
+    // The rows whose words changed, and the even rows whose long word changed with them;
+    // neighbours are drawn together.
+    int first = -1, last = -1;
+    const auto redraw = [&](int row) {
+        if (first >= 0 && row <= last + 1) {
+            last = std::max(last, row);
+            return;
+        }
+        if (first >= 0)
+            RowsChanged(first, last);
+        first = last = row;
+    };
+    for (int address = 0; address < STORE_SIZE; ++address) {
+        if (STORE[address] == shown_[address])
+            continue;
+        shown_[address] = STORE[address];
+        if (highlight_[address] == 0)
+            lit_.push_back(address);
+        highlight_[address] = HIGHLIGHT_TICKS;
+        redraw(address % 2 == 1 ? address - 1 : address);
+        redraw(address);
+    }
+    if (first >= 0)
+        RowsChanged(first, last);
+
+    const int scr = NivorSim::SCR & (STORE_SIZE - 1);
+    if (scr != scrRow_) {
+        const int old = scrRow_;
+        scrRow_ = scr;
+        for (int row : {old, scr}) {
+            if (row < 0)
+                continue;
+            RowsChanged(row, row);
+            emit headerDataChanged(Qt::Vertical, row, row);
+        }
+    }
+}
+
+QString StoreModel::RowsText(const std::vector<int> &rows) const {
+    QStringList lines;
+    QStringList titles;
+    for (int column = AddressColumn; column < COLUMN_COUNT; ++column)
+        titles << headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    titles << QStringLiteral("Marks");
+    lines << titles.join(QLatin1Char('\t'));
+    for (int address : rows) {
+        QStringList cells;
+        for (int column = AddressColumn; column < COLUMN_COUNT; ++column)
+            cells << CellText(address, column);
+        QStringList marks;
+        if (NivorDebug::IsBreakpoint(address))
+            marks << QStringLiteral("breakpoint");
+        if (NivorDebug::IsWatchpoint(address))
+            marks << QStringLiteral("watchpoint");
+        cells << marks.join(QLatin1Char(' '));
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+// ---- The history ------------------------------------------------------------------------
+
+HistoryModel::HistoryModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+int HistoryModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(entries_.size());
+}
+
+int HistoryModel::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : 4;
+}
+
+QVariant HistoryModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid())
+        return QVariant();
+    const NivorDebug::HistoryEntry &entry = entries_[index.row()];
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
+        const int32_t *acc = entry.acc;
+        switch (index.column()) {
+        case 0:
+            return QString::number(entry.address);
+        case 1:
+            return NivorMain::OrderToStr(entry.order);
+        case 2:
+            return NivorMain::NumberToStr(acc[0]);
+        case 3:
+            return NivorMain::FractionToStr(acc[0], acc[1], acc[2], acc[3], 21);
+        }
+    }
+    if (role == Qt::TextAlignmentRole)
+        return int((index.column() == 1 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+    if (role == Qt::FontRole)
+        return FixedFont();
+    return QVariant();
+}
+
+QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    if (orientation == Qt::Vertical) // counted back from the last order obeyed, which is 0
+        return QString::number(section - static_cast<int>(entries_.size()) + 1);
+    static const char *const TITLES[4] = {"Address", "Order", "Accumulator",
+                                          "Accumulator Fraction"};
+    return QString::fromLatin1(TITLES[section]);
+}
+
+void HistoryModel::Refresh() {
+    beginResetModel();
+    entries_ = NivorDebug::History();
+    endResetModel();
+}
+
+// ---- The table view ---------------------------------------------------------------------
+
+StoreTable::StoreTable(QWidget *parent) : QTableView(parent) {}
+
+// Copy belongs to the table while it has the keys, not to the tape's Edit > Copy.
+bool StoreTable::event(QEvent *event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::Copy) || key->key() == Qt::Key_Space) {
+            event->accept();
+            return true;
+        }
+    }
+    return QTableView::event(event);
+}
+
+void StoreTable::keyPressEvent(QKeyEvent *event) {
+    if (event->matches(QKeySequence::Copy) && StoreWindow) {
+        StoreWindow->CopyRows();
+        return;
+    }
+    if (event->key() == Qt::Key_Space && StoreWindow) {
+        const QModelIndex current = currentIndex();
+        if (current.column() == StoreModel::BreakColumn ||
+            current.column() == StoreModel::WatchColumn) {
+            StoreWindow->CellClicked(current);
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+// ---- The window -------------------------------------------------------------------------
+
+TStoreWindow::TStoreWindow(QWidget *parent) : QWidget(parent) {
+    setWindowTitle(QStringLiteral("Store"));
+    setWindowFlags(Qt::Window);
+
+    auto *goToLabel = new QLabel(QStringLiteral("&Go to address:"), this);
+    GoToEdit = new QLineEdit(this);
+    GoToEdit->setMaximumWidth(80);
+    goToLabel->setBuddy(GoToEdit);
+    connect(GoToEdit, &QLineEdit::returnPressed, this, [this] {
+        int address = 0;
+        QString why;
+        if (StoreEntry::ReadAddress(GoToEdit->text(), address, why))
+            GoTo(address);
+        else
+            NivorSeams::ShowErrorBox(this, why);
+    });
+    cbKeepHistory = new QCheckBox(QStringLiteral("Show &History"), this);
+    cbKeepHistory->setToolTip(
+        QStringLiteral("Keep and show the last 1,000 orders obeyed, from now on"));
+    connect(cbKeepHistory, &QCheckBox::toggled, this, [this](bool on) { KeepHistoryChange(on); });
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(goToLabel);
+    bar->addWidget(GoToEdit);
+    bar->addStretch(1);
+    bar->addWidget(cbKeepHistory);
+
+    Model = new StoreModel(this);
+    Table = new StoreTable(this);
+    Table->setModel(Model);
+    Table->setAccessibleName(QStringLiteral("Store"));
+    Table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    Table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    Table->setWordWrap(false);
+    Table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    const int rowHeight =
+        std::max(Table->fontMetrics().height(), QFontMetrics(FixedFont()).height()) + 4;
+    Table->verticalHeader()->setDefaultSectionSize(rowHeight);
+    Table->verticalHeader()->setMinimumWidth(Table->fontMetrics().horizontalAdvance(SCR_ARROW) + 8);
+    QHeaderView *columns = Table->horizontalHeader();
+    columns->setSectionResizeMode(QHeaderView::Interactive);
+    columns->setStretchLastSection(true);
+    const QFontMetrics fixed(FixedFont());
+    const int widths[StoreModel::COLUMN_COUNT] = {0, 0, 6, 10, 8, 10, 12, 14};
+    for (int column = 0; column < StoreModel::COLUMN_COUNT; ++column) {
+        const int title =
+            Table->fontMetrics().horizontalAdvance(
+                Model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) +
+            16;
+        Table->setColumnWidth(
+            column,
+            std::max(title, fixed.horizontalAdvance(QLatin1Char('0')) * widths[column] + 12));
+    }
+    connect(Table, &QTableView::clicked, this, [this](const QModelIndex &i) { CellClicked(i); });
+    connect(Table, &QTableView::doubleClicked, this, [](const QModelIndex &index) {
+        if (index.column() >= StoreModel::OrderColumn && MachineBusy())
+            NivorSound::PlayNivorSound(NivorSound::beeep);
+    });
+
+    History = new HistoryModel(this);
+    HistoryTable = new QTableView(this);
+    HistoryTable->setModel(History);
+    HistoryTable->setAccessibleName(QStringLiteral("Last orders obeyed"));
+    HistoryTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    HistoryTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    HistoryTable->setWordWrap(false);
+    HistoryTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    HistoryTable->verticalHeader()->setDefaultSectionSize(rowHeight);
+    HistoryTable->horizontalHeader()->setStretchLastSection(true);
+    HistoryTable->hide();
+
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    splitter->addWidget(Table);
+    splitter->addWidget(HistoryTable);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addLayout(bar);
+    layout->addWidget(splitter, 1);
+    // Wide enough for every column at its first showing.
+    int tableWidth = Table->verticalHeader()->sizeHint().width() + 40;
+    for (int column = 0; column < StoreModel::COLUMN_COUNT; ++column)
+        tableWidth += Table->columnWidth(column);
+    resize(tableWidth, 520);
+
+    NivorMain::FollowMachine = [] {
+        if (StoreWindow)
+            StoreWindow->Follow();
+    };
+}
+
+TStoreWindow::~TStoreWindow() {
+    if (StoreWindow == this) {
+        StoreWindow = nullptr;
+        NivorMain::FollowMachine = nullptr;
+    }
+}
+
+void TStoreWindow::Follow() {
+    if (!isVisible())
+        return;
+    Model->Follow();
+    const bool running = NivorSim::RUNNING;
+    // The stop shows its row; while the machine runs the list stays where the user put it.
+    if (wasRunning_ && !running)
+        Table->scrollTo(Model->index(Model->ScrRow(), StoreModel::AddressColumn));
+    // The history is shown again when it grew: at once while the machine stands, twice a
+    // second while it runs.
+    ++ticks_;
+    const std::uint64_t recorded = NivorDebug::OrdersRecorded();
+    if (cbKeepHistory->isChecked() && recorded != historyShown_ && (!running || ticks_ % 25 == 0)) {
+        historyShown_ = recorded;
+        History->Refresh();
+        HistoryTable->scrollToBottom();
+    }
+    wasRunning_ = running;
+}
+
+void TStoreWindow::GoTo(int address) {
+    const QModelIndex index = Model->index(address, StoreModel::AddressColumn);
+    Table->setCurrentIndex(index);
+    Table->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    Table->setFocus();
+}
+
+void TStoreWindow::CellClicked(const QModelIndex &index) {
+    if (!index.isValid())
+        return;
+    if (index.column() == StoreModel::BreakColumn)
+        DebugMarks::ToggleBreakpoint(index.row());
+    else if (index.column() == StoreModel::WatchColumn)
+        DebugMarks::ToggleWatchpoint(index.row());
+}
+
+void TStoreWindow::CopyRows() {
+    std::set<int> rows;
+    for (const QModelIndex &index : Table->selectionModel()->selectedIndexes())
+        rows.insert(index.row());
+    if (rows.empty() && Table->currentIndex().isValid())
+        rows.insert(Table->currentIndex().row());
+    if (rows.empty())
+        return;
+    QApplication::clipboard()->setText(Model->RowsText(std::vector<int>(rows.begin(), rows.end())));
+}
+
+void TStoreWindow::KeepHistoryChange(bool on) {
+    NivorDebug::KeepHistory(on);
+    HistoryTable->setVisible(on);
+    History->Refresh();
+    historyShown_ = NivorDebug::OrdersRecorded();
+}
+
+// The history costs the run something: it is kept only while the window is open.
+void TStoreWindow::closeEvent(QCloseEvent *event) {
+    StoreWindowPlace = geometry();
+    cbKeepHistory->setChecked(false);
+    QWidget::closeEvent(event);
+}
+
+void ShowStoreWindow() {
+    if (!StoreWindow) {
+        StoreWindow = new TStoreWindow;
+        if (StoreWindowPlace.isValid())
+            StoreWindow->setGeometry(StoreWindowPlace);
+    }
+    StoreWindow->show();
+    StoreWindow->raise();
+    StoreWindow->activateWindow();
+    StoreWindow->Follow();
+    StoreWindow->Table->setFocus();
+}

@@ -1,0 +1,127 @@
+// The store window: every word of the store in a list, one row a word, with the
+// debugger's marks; it follows the machine at the run timer's pace while it is open, and
+// lets the user set breakpoints and watchpoints, change words while the machine is
+// stopped, and see the last orders obeyed.
+#pragma once
+
+#include "simulator/NivorDebug.h"
+#include "simulator/NivorSim.h"
+
+#include <QAbstractTableModel>
+#include <QRect>
+#include <QTableView>
+#include <QWidget>
+#include <cstdint>
+#include <vector>
+
+class QCheckBox;
+class QLineEdit;
+class QSplitter;
+
+// The store as a table.
+class StoreModel : public QAbstractTableModel {
+  public:
+    enum Column {
+        BreakColumn,
+        WatchColumn,
+        AddressColumn,
+        OrderColumn,
+        IntegerColumn,
+        FractionColumn,
+        LongIntegerColumn, // the long word at an even address
+        LongFractionColumn,
+        COLUMN_COUNT
+    };
+    // How many run-timer ticks a changed row stays highlighted: half a second.
+    static constexpr int HIGHLIGHT_TICKS = 25;
+
+    explicit StoreModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // A typed order, integer or fraction becomes the word, while the machine is stopped.
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+
+    // In step with the machine: the rows whose words changed since the last call are
+    // redrawn and highlighted, the sequence control's row is marked, and highlights fade.
+    void Follow();
+    // A row drawn again, as after a mark was set or removed.
+    void RefreshRow(int address);
+    bool IsHighlighted(int address) const { return highlight_[address] > 0; }
+    int ScrRow() const { return scrRow_; }
+    // The rows as text, tab between the cells, for the clipboard.
+    QString RowsText(const std::vector<int> &rows) const;
+
+  private:
+    QString CellText(int address, int column) const;
+    void RowsChanged(int first, int last);
+
+    int32_t shown_[NivorSim::STORE_SIZE];
+    int highlight_[NivorSim::STORE_SIZE] = {};
+    std::vector<int> lit_; // the rows highlighted now
+    int scrRow_ = -1;
+};
+
+// The last orders obeyed, oldest first.
+class HistoryModel : public QAbstractTableModel {
+  public:
+    explicit HistoryModel(QObject *parent = nullptr);
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // Takes the machine's history again.
+    void Refresh();
+
+  private:
+    std::vector<NivorDebug::HistoryEntry> entries_;
+};
+
+// A table whose rows the keyboard copies, and whose mark cells Space toggles.
+class StoreTable : public QTableView {
+  public:
+    explicit StoreTable(QWidget *parent = nullptr);
+
+  protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+};
+
+class TStoreWindow : public QWidget {
+  public:
+    explicit TStoreWindow(QWidget *parent = nullptr);
+    ~TStoreWindow() override;
+
+    // Called after every run-timer tick and Single E.P; nothing while the window is closed.
+    void Follow();
+    // Shows the row of an address, selected.
+    void GoTo(int address);
+    // A click in a mark column sets or removes the mark.
+    void CellClicked(const QModelIndex &index);
+    void CopyRows();
+    void KeepHistoryChange(bool on);
+
+    StoreModel *Model;
+    HistoryModel *History;
+    StoreTable *Table;
+    QTableView *HistoryTable;
+    QLineEdit *GoToEdit;
+    QCheckBox *cbKeepHistory;
+
+  protected:
+    void closeEvent(QCloseEvent *event) override;
+
+  private:
+    bool wasRunning_ = false;
+    int ticks_ = 0;
+    std::uint64_t historyShown_ = 0; // NivorDebug::OrdersRecorded when last shown
+};
+
+extern TStoreWindow *StoreWindow;
+// Where the store window stands, as the preferences keep it; empty until it is placed.
+extern QRect StoreWindowPlace;
+// Nivor > Store: made at the first call, placed where it last stood, shown and raised.
+void ShowStoreWindow();

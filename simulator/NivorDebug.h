@@ -1,0 +1,102 @@
+// The debugger's side of the machine: breakpoints, watchpoints, the history of the last
+// orders obeyed, and why the machine stopped, in words. The window, the runner and the
+// tests share it.
+//
+// The order loops obey every order through Obey: while nothing is set it is ExecuteOrder
+// behind one test of ARMED; with something set, the order goes the checked way:
+// - a breakpoint stops the machine before the order at its address: SCR stays there,
+//   nothing of the order is done, and continuing obeys it without stopping again;
+// - a watchpoint stops the machine after an order that changed the 18-bit cell at its
+//   address (a write of the same value does not stop). Only orders are watched: placing
+//   the initial orders and editing the store are not.
+#pragma once
+
+#include "simulator/NivorSim.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace NivorDebug {
+
+constexpr int HISTORY_SIZE = 1000;
+
+// Something is set (a breakpoint, a watchpoint, or the history kept): Obey checks.
+extern bool ARMED;
+
+// What the last watchpoint stop saw: the cell's address, its value before and after the
+// order, and the order's address.
+struct WordChange {
+    int address = 0;
+    int32_t from = 0;
+    int32_t to = 0;
+    int orderAt = 0;
+};
+extern WordChange LAST_CHANGE;
+
+// One order of the history: its address, the order word, the accumulator after it.
+struct HistoryEntry {
+    int32_t address;
+    int32_t order;
+    int32_t acc[4];
+};
+
+// Addresses are 0 to 1023; others are ignored.
+void SetBreakpoint(int address, bool on);
+void SetWatchpoint(int address, bool on);
+bool IsBreakpoint(int address);
+bool IsWatchpoint(int address);
+std::vector<int> Breakpoints(); // in address order
+std::vector<int> Watchpoints();
+void RemoveAll(); // breakpoints and watchpoints; the history stays as asked
+
+// The history is kept from the moment it is asked for, and forgotten when it is no longer.
+void KeepHistory(bool on);
+bool KeepingHistory();
+std::vector<HistoryEntry> History(); // oldest first, at most HISTORY_SIZE
+// The orders recorded since the history was last asked for: a view sees it grow.
+std::uint64_t OrdersRecorded();
+
+// The checked way: a breakpoint is obeyed without stopping unless stopAtBreakpoint.
+void ObeyChecked(bool stopAtBreakpoint);
+
+// One order of a run (Start, Reset, the dial).
+inline void Obey() {
+    if (ARMED)
+        ObeyChecked(true);
+    else
+        NivorSim::ExecuteOrder();
+}
+
+// Single E.P: the order at SCR is obeyed whatever its address; watchpoints and the history
+// see it as any other.
+inline void ObeySingleOrder() {
+    if (ARMED)
+        ObeyChecked(false);
+    else
+        NivorSim::ExecuteOrder();
+}
+
+// The last Obey obeyed an order that counts: the machine did not stop before it at a
+// breakpoint, and it was not an input order that failed and is obeyed again on continuing.
+bool OrderObeyed();
+
+// The registers were cleared (Start, Clear): a breakpoint stopped at is passed no longer.
+void ForgetBreakpointStop();
+
+// A short word's integer, as the readouts write it: bits 0 to 16, bit 16 the sign.
+int ShortInteger(int32_t word);
+
+// The runner's words for why the machine stopped: "stopped on a stop order".
+const char *StopReasonWords(NivorSim::StopReason reason);
+// Where the stop is told: the order that stopped the machine; for a stop between two
+// orders (the Stop button, a breakpoint, an order limit) the order that comes next.
+int StopAddress();
+// "word 73 changed from 12 to 13", from LAST_CHANGE.
+std::string ChangeText();
+// Why the machine stopped and where, empty while nothing stopped it:
+// "stopped on a stop order at 83", "stopped at breakpoint 73",
+// "stopped: word 73 changed from 12 to 13 (order at 70)".
+std::string StopText();
+
+} // namespace NivorDebug

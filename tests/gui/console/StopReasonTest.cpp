@@ -1,0 +1,153 @@
+// Why the machine stopped, told in the status bar after every kind of stop, and the
+// breakpoints and watchpoints of the debugger in the console's run, in fast mode and in real
+// time alike.
+#include "RunControlFixture.h"
+
+#include "simulator/NivorDebug.h"
+
+#include <QPushButton>
+
+namespace {
+
+using namespace NivorSim;
+
+enum Action { RunIt, PressStop };
+
+struct StopCase {
+    const char *what;
+    const char *tape;
+    int breakpoint; // -1: none
+    int watchpoint;
+    Action action;
+    const char *status; // the status bar after the stop; %1 stands for SCR
+};
+
+struct ReasonInMode {
+    StopCase stop;
+    bool realTime;
+};
+
+std::ostream &operator<<(std::ostream &out, const ReasonInMode &c) {
+    return out << c.stop.what << (c.realTime ? " in real time" : " in fast mode");
+}
+
+class StopReasons : public RunControl, public ::testing::WithParamInterface<ReasonInMode> {
+  protected:
+    void TearDown() override {
+        NivorDebug::RemoveAll();
+        RunControl::TearDown();
+    }
+};
+
+TEST_P(StopReasons, AreToldInTheStatusBar) {
+    const StopCase &c = GetParam().stop;
+    NivorSettings::REALTIME = GetParam().realTime;
+    NivorDebug::SetBreakpoint(c.breakpoint, true);
+    NivorDebug::SetWatchpoint(c.watchpoint, true);
+    OpenTape(Fixture(c.tape));
+    status = QStringLiteral("a readout");
+    StartAndLoad();
+    EXPECT_EQ(status, QString()) << "Start clears the last stop's words";
+    if (c.action == PressStop) {
+        for (int tick = 0; tick < 5; ++tick)
+            NivorForm->Timer1Timer();
+        NivorForm1->buStop->click();
+    } else {
+        RunToStop();
+    }
+    EXPECT_FALSE(RUNNING);
+    EXPECT_EQ(status, QString::fromLatin1(c.status).arg(SCR));
+}
+
+constexpr StopCase STOP_CASES[] = {
+    {"a stop order", "hi42.txt", -1, -1, RunIt, "Stopped on a stop order at 70"},
+    {"a code that is not an order", "empty-program.txt", -1, -1, RunIt,
+     "Stopped on a code that is not an order at 64"},
+    {"the end of the tape", "unfinished.txt", -1, -1, RunIt,
+     "Stopped at the end of the tape at 34"},
+    {"an illegal character", "illegal.txt", -1, -1, RunIt,
+     "Stopped on an illegal tape character at 34"},
+    {"the Stop button", "endless.txt", -1, -1, PressStop, "Stopped by the Stop button at %1"},
+    {"a breakpoint", "hi42.txt", 70, -1, RunIt, "Stopped at breakpoint 70"},
+    {"a watchpoint", "squares.txt", -1, 103, RunIt,
+     "Stopped: word 103 changed from 0 to 1 (order at 69)"},
+};
+
+std::vector<ReasonInMode> AllModes() {
+    std::vector<ReasonInMode> cases;
+    for (const StopCase &c : STOP_CASES)
+        for (bool realTime : {false, true})
+            cases.push_back({c, realTime});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, StopReasons, ::testing::ValuesIn(AllModes()),
+                         [](const ::testing::TestParamInfo<ReasonInMode> &info) {
+                             std::string name;
+                             std::ostringstream text;
+                             text << info.param;
+                             bool up = true;
+                             for (char ch : text.str()) {
+                                 if (std::isalnum(static_cast<unsigned char>(ch))) {
+                                     name += up ? static_cast<char>(std::toupper(ch)) : ch;
+                                     up = false;
+                                 } else {
+                                     up = true;
+                                 }
+                             }
+                             return name;
+                         });
+
+class ConsoleBreakpoints : public RunControl {
+  protected:
+    void TearDown() override {
+        NivorDebug::RemoveAll();
+        RunControl::TearDown();
+    }
+};
+
+TEST_F(ConsoleBreakpoints, StopTheRunWithTheLightOnAndResetGoesOn) {
+    NivorDebug::SetBreakpoint(70, true); // HI42's stop order
+    OpenTape(Fixture("hi42.txt"));
+    StartAndLoad();
+    RunToStop();
+    EXPECT_EQ(STOP_REASON, StopReason::Breakpoint);
+    EXPECT_EQ(SCR, 70);
+    EXPECT_EQ(NivorForm1->shapeStopLight->BrushColor(), QColor(255, 0, 0));
+    EXPECT_EQ(NivorInOut::Paper.Text(), "HI42") << "the orders before it were obeyed";
+    NivorForm1->buReset->click();
+    EXPECT_EQ(NivorForm1->shapeStopLight->BrushColor(), QColor(128, 0, 0));
+    RunToStop();
+    EXPECT_EQ(STOP_REASON, StopReason::StopOrder);
+    EXPECT_EQ(SCR, 71);
+    EXPECT_EQ(status, QStringLiteral("Stopped on a stop order at 70"));
+}
+
+TEST_F(ConsoleBreakpoints, SingleEPObeysTheOrderAtABreakpointAndSaysWhyItStopped) {
+    NivorDebug::SetBreakpoint(70, true);
+    OpenTape(Fixture("hi42.txt"));
+    StartAndLoad();
+    RunToStop();
+    NivorForm1->buSingleEP->click();
+    EXPECT_EQ(STOP_REASON, StopReason::StopOrder) << "the stop order itself was obeyed";
+    EXPECT_EQ(status, QStringLiteral("Stopped on a stop order at 70"));
+    NivorForm1->buSingleEP->click(); // the letter shift at 71 is not an order
+    EXPECT_EQ(status, QStringLiteral("Stopped on a code that is not an order at 71"));
+}
+
+TEST_F(ConsoleBreakpoints, AWatchpointStopsTheConsoleAfterTheOrder) {
+    NivorDebug::SetWatchpoint(103, true);
+    OpenTape(Fixture("squares.txt"));
+    StartAndLoad();
+    RunToStop();
+    EXPECT_EQ(STOP_REASON, StopReason::Watchpoint);
+    EXPECT_EQ(STORE[103], 1);
+    EXPECT_EQ(SCRPREV, 69);
+    NivorDebug::RemoveAll();
+    NivorForm1->buReset->click();
+    RunToStop();
+    EXPECT_EQ(NivorInOut::Paper.Text(), "1\n4\n9\n16\n25\n36\n49\n64\n81\n")
+        << "the run goes on to the same paper";
+}
+
+} // namespace

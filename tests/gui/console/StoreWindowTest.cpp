@@ -1,0 +1,424 @@
+// The debugger's windows: the entry parser, the store window (its rows, marks, following
+// the run, editing, copying and history), Ctrl+click on the tube and the Breakpoints
+// dialog.
+#include "RunControlFixture.h"
+
+#include "console/BreakpointsDialog.h"
+#include "console/StoreEntry.h"
+#include "console/StoreWindow.h"
+#include "simulator/NivorDebug.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+using namespace NivorSim;
+
+int32_t Word(char letter, int address, bool isLong = false) {
+    return (Code(letter) << 12) | (address << 1) | (isLong ? 1 : 0);
+}
+
+// ---- What the user types for a word ------------------------------------------------------
+
+struct GoodEntry {
+    const char *typed;
+    int32_t word;
+};
+
+TEST(StoreEntry, ReadsOrdersIntegersAndFractionsAsTheReadoutsWriteThem) {
+    const GoodEntry cases[] = {
+        {"A 12 F", Word('A', 12)},
+        {"T 64 D", Word('T', 64, true)},
+        {"a12f", Word('A', 12)},
+        {"  Z  F ", Word('Z', 0)},
+        {"#F", Word('#', 0)},
+        {"O 1023 F", Word('O', 1023)},
+        {"A 12 S", Word('A', 12)}, // as under initial orders 1
+        {"A 12 L", Word('A', 12, true)},
+        {"-5", 0x1FFFB},
+        {"+7", 7},
+        {"0", 0},
+        {"65535", 0xFFFF},
+        {"-65536", 0x10000},
+        {"0.25", 0x4000},
+        {".5", 0x8000},
+        {"-0.5", 0x18000},
+        {"-1.000000", 0x10000},
+        {"0.999985", 0xFFFF},
+        {"0.99999999", 0xFFFF}, // what rounds up to one is the largest fraction
+    };
+    for (const GoodEntry &c : cases) {
+        int32_t word = -1;
+        QString why;
+        EXPECT_TRUE(StoreEntry::ReadWord(QString::fromLatin1(c.typed), word, why))
+            << c.typed << ": " << why.toStdString();
+        EXPECT_EQ(word, c.word) << c.typed;
+    }
+}
+
+TEST(StoreEntry, ReadsBackEveryReadoutOfAWord) {
+    for (int32_t word = 0; word <= SHORT_MASK; word += 37) {
+        for (const QString &text : {NivorMain::OrderToStr(word), NivorMain::NumberToStr(word),
+                                    NivorMain::FractionToStr(word, 0, 0, 0, 6)}) {
+            int32_t read = -1;
+            QString why;
+            ASSERT_TRUE(StoreEntry::ReadWord(text, read, why)) << text.toStdString();
+            // The order leaves out bit 11, which no order uses.
+            const int32_t expected = text == NivorMain::OrderToStr(word) ? word & ~0x800 : word;
+            ASSERT_EQ(read, expected) << text.toStdString();
+        }
+    }
+}
+
+struct BadEntry {
+    const char *typed;
+    const char *why; // a part of the message
+};
+
+TEST(StoreEntry, RefusesWhatIsNoWordAndSaysWhy) {
+    const BadEntry cases[] = {
+        {"", "Type an order as A 12 F"},
+        {"   ", "Type an order"},
+        {"A 1024 F", "from 0 to 1023, not 1024"},
+        {"A 99999999999 F", "from 0 to 1023"},
+        {"65536", "from -65536 to 65535, not 65536"},
+        {"-70000", "not -70000"},
+        {"1.0", "1.0 is outside"},
+        {"-1.5", "-1.5 is outside"},
+        {"hello", "\"hello\" is not an order, an integer or a fraction"},
+        {"A 12", "is not an order"},
+        {"5F", "is not an order"},
+        {"0x10", "is not an order"},
+        {"1.2.3", "is not an order"},
+        {"\xc3\xa9 F", "is not an order"},
+    };
+    for (const BadEntry &c : cases) {
+        int32_t word = 12345;
+        QString why;
+        EXPECT_FALSE(StoreEntry::ReadWord(QString::fromUtf8(c.typed), word, why)) << c.typed;
+        EXPECT_TRUE(why.contains(QString::fromUtf8(c.why))) << c.typed << ": " << why.toStdString();
+        EXPECT_EQ(word, 12345) << "nothing is changed: " << c.typed;
+    }
+}
+
+TEST(StoreEntry, ReadsAddressesOfTheStoreOnly) {
+    int address = -1;
+    QString why;
+    EXPECT_TRUE(StoreEntry::ReadAddress(QStringLiteral(" 1023 "), address, why));
+    EXPECT_EQ(address, 1023);
+    for (const char *bad : {"1024", "-1", "", "x", "12F"}) {
+        EXPECT_FALSE(StoreEntry::ReadAddress(QString::fromLatin1(bad), address, why)) << bad;
+        EXPECT_TRUE(why.contains(QStringLiteral("0 to 1023"))) << bad;
+    }
+}
+
+// ---- The store window --------------------------------------------------------------------
+
+class StoreWindowTest : public RunControl {
+  protected:
+    void SetUp() override {
+        RunControl::SetUp();
+        NivorDebug::RemoveAll();
+        ShowStoreWindow();
+        model = StoreWindow->Model;
+        StoreWindow->Follow();
+        for (int tick = 0; tick < StoreModel::HIGHLIGHT_TICKS; ++tick)
+            model->Follow(); // earlier tests' highlights fade
+    }
+    void TearDown() override {
+        StoreWindow->close();
+        if (BreakpointsDialog)
+            BreakpointsDialog->close();
+        NivorDebug::RemoveAll();
+        NivorDebug::KeepHistory(false);
+        RunControl::TearDown();
+    }
+
+    QString Cell(int address, int column, int role = Qt::DisplayRole) const {
+        return model->data(model->index(address, column), role).toString();
+    }
+
+    // A click in the middle of a cell, as the user makes it.
+    void ClickCell(int address, int column) {
+        const QModelIndex index = model->index(address, column);
+        StoreWindow->Table->scrollTo(index);
+        QTest::mouseClick(StoreWindow->Table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          StoreWindow->Table->visualRect(index).center());
+    }
+
+    StoreModel *model = nullptr;
+};
+
+TEST_F(StoreWindowTest, ShowsEveryWordInEveryFormWithTextInEveryCell) {
+    STORE[72] = Word('A', 12);
+    STORE[73] = 0x1FFFF; // -1
+    StoreWindow->Follow();
+    ASSERT_EQ(model->rowCount(), 1024);
+    EXPECT_EQ(Cell(72, StoreModel::AddressColumn), "72");
+    EXPECT_EQ(Cell(72, StoreModel::OrderColumn), "A 12 F");
+    EXPECT_EQ(Cell(72, StoreModel::IntegerColumn), QString::number(Word('A', 12) - 0x20000));
+    EXPECT_EQ(Cell(73, StoreModel::IntegerColumn), "-1");
+    EXPECT_EQ(Cell(73, StoreModel::FractionColumn), NivorMain::FractionToStr(0x1FFFF, 0, 0, 0, 6));
+    EXPECT_EQ(Cell(72, StoreModel::LongIntegerColumn),
+              QString::number(-1LL * 262144 + Word('A', 12)));
+    EXPECT_EQ(Cell(72, StoreModel::LongFractionColumn),
+              NivorMain::FractionToStr(0x1FFFF, Word('A', 12), 0, 0, 11));
+    EXPECT_EQ(Cell(73, StoreModel::LongIntegerColumn), "") << "the long word is the even row's";
+    for (int address = 0; address < 1024; ++address)
+        for (int column = 0; column < StoreModel::COLUMN_COUNT; ++column)
+            ASSERT_FALSE(Cell(address, column, Qt::AccessibleTextRole).isEmpty())
+                << address << " column " << column;
+}
+
+TEST_F(StoreWindowTest, AClickInAMarkColumnTogglesTheMarkEverywhere) {
+    ShowBreakpointsDialog();
+    ClickCell(70, StoreModel::BreakColumn);
+    EXPECT_TRUE(NivorDebug::IsBreakpoint(70));
+    EXPECT_EQ(Cell(70, StoreModel::BreakColumn, Qt::AccessibleTextRole), "breakpoint");
+    EXPECT_EQ(status, QStringLiteral("Breakpoint set at 70"));
+    ClickCell(90, StoreModel::WatchColumn);
+    EXPECT_TRUE(NivorDebug::IsWatchpoint(90));
+    ASSERT_EQ(BreakpointsDialog->MarkList->count(), 2);
+    EXPECT_EQ(BreakpointsDialog->MarkList->item(0)->text(), "Breakpoint at 70");
+    EXPECT_EQ(BreakpointsDialog->MarkList->item(1)->text(), "Watchpoint on 90");
+    ClickCell(70, StoreModel::BreakColumn);
+    EXPECT_FALSE(NivorDebug::IsBreakpoint(70));
+    ClickCell(70, StoreModel::OrderColumn);
+    EXPECT_FALSE(NivorDebug::IsBreakpoint(70)) << "only the mark columns toggle";
+    // The keyboard toggles the current mark cell too.
+    StoreWindow->Table->setCurrentIndex(model->index(75, StoreModel::BreakColumn));
+    QTest::keyClick(StoreWindow->Table, Qt::Key_Space);
+    EXPECT_TRUE(NivorDebug::IsBreakpoint(75));
+}
+
+TEST_F(StoreWindowTest, TheTubeDrawsAWordWithABreakpointInRed) {
+    STORE[2] = 1; // bit 0 of the even word on the tube's second row from the bottom
+    NivorDisply::MonitorStore();
+    const QImage &picture = *NivorDisply::Picture;
+    const QPoint dot(NivorDisply::TUBE_X, NivorDisply::TUBE_Y - NivorDisply::ROW_PITCH);
+    EXPECT_EQ(picture.pixel(dot), qRgb(0, 255, 0));
+    ClickCell(2, StoreModel::BreakColumn);
+    EXPECT_EQ(picture.pixel(dot), qRgb(255, 64, 64));
+    STORE[2] = 3;
+    NivorDisply::MonitorStore();
+    EXPECT_EQ(picture.pixel(dot - QPoint(NivorDisply::DOT_PITCH, 0)), qRgb(255, 64, 64))
+        << "a new bit of a marked word is red too";
+    ClickCell(2, StoreModel::BreakColumn);
+    EXPECT_EQ(picture.pixel(dot), qRgb(0, 255, 0));
+}
+
+TEST_F(StoreWindowTest, CtrlClickOnTheTubeTogglesABreakpointWithHintsOnOrOff) {
+    QWindow *console = NivorForm1->windowHandle();
+    ASSERT_TRUE(console);
+    // The even word of the bottom row of tank 0 is word 0; the odd word lies left of it.
+    const QPoint evenWord = NivorForm1->hsLT->geometry().bottomRight() - QPoint(10, 3);
+    const QPoint oddWord = NivorForm1->hsLT->geometry().bottomLeft() + QPoint(10, -3);
+    // Through the window system, as a user clicks: the console finds the widget under it.
+    const auto click = [console](Qt::KeyboardModifiers keys, QPoint at) {
+        QTest::mouseClick(console, Qt::LeftButton, keys, at);
+        QCoreApplication::processEvents();
+        QTest::qWait(QApplication::doubleClickInterval() + 10); // each click a click of its own
+    };
+    for (bool hints : {true, false}) {
+        NivorForm->SetHints(hints);
+        click(Qt::ControlModifier, evenWord);
+        EXPECT_TRUE(NivorDebug::IsBreakpoint(0)) << "hints " << hints;
+        click(Qt::ControlModifier, oddWord);
+        EXPECT_TRUE(NivorDebug::IsBreakpoint(1)) << "hints " << hints;
+        click(Qt::NoModifier, evenWord);
+        EXPECT_TRUE(NivorDebug::IsBreakpoint(0)) << "a plain click sets nothing";
+        click(Qt::ControlModifier, evenWord);
+        click(Qt::ControlModifier, oddWord);
+        EXPECT_TRUE(NivorDebug::Breakpoints().empty()) << "hints " << hints;
+    }
+    NivorForm->SetHints(false);
+}
+
+TEST_F(StoreWindowTest, FollowsTheRunRedrawingOnlyTheRowsThatChanged) {
+    STORE[64] = Word('T', 90);
+    STORE[65] = Word('U', 93, true); // a long write: 93 and 92
+    STORE[92] = 7;
+    STORE[93] = 9;
+    ACC[0] = 5;
+    SCR = 64;
+    for (int tick = 0; tick <= StoreModel::HIGHLIGHT_TICKS; ++tick)
+        StoreWindow->Follow(); // the program's own rows no longer lit
+    QSignalSpy changes(model, &QAbstractItemModel::dataChanged);
+    NivorForm->buSingleEPClick();
+    std::set<int> rows;
+    for (const QList<QVariant> &change : changes)
+        for (int row = change[0].toModelIndex().row(); row <= change[1].toModelIndex().row(); ++row)
+            rows.insert(row);
+    EXPECT_EQ(rows, (std::set<int>{64, 65, 90})) << "the word written, and the old and new SCR";
+    EXPECT_TRUE(model->IsHighlighted(90));
+    EXPECT_FALSE(model->IsHighlighted(64));
+    EXPECT_EQ(model->ScrRow(), 65);
+    EXPECT_EQ(model->headerData(65, Qt::Vertical, Qt::DisplayRole).toString(),
+              QString(QChar(0x25B6)));
+    changes.clear();
+    NivorForm->buSingleEPClick();
+    rows.clear();
+    for (const QList<QVariant> &change : changes)
+        for (int row = change[0].toModelIndex().row(); row <= change[1].toModelIndex().row(); ++row)
+            rows.insert(row);
+    EXPECT_TRUE(rows.count(92) && rows.count(93)) << "both halves of the long word";
+    for (int tick = 0; tick < StoreModel::HIGHLIGHT_TICKS; ++tick)
+        NivorForm->Timer1Timer();
+    EXPECT_FALSE(model->IsHighlighted(90)) << "the highlight fades";
+    EXPECT_FALSE(model->IsHighlighted(93));
+}
+
+TEST_F(StoreWindowTest, CostsNothingWhileClosed) {
+    StoreWindow->close();
+    QSignalSpy changes(model, &QAbstractItemModel::dataChanged);
+    STORE[100] = 7;
+    NivorForm->Timer1Timer();
+    EXPECT_TRUE(changes.isEmpty());
+    EXPECT_FALSE(NivorDebug::ARMED) << "nothing kept for it";
+    ShowStoreWindow();
+    EXPECT_EQ(Cell(100, StoreModel::IntegerColumn), "7") << "in step again when opened";
+}
+
+TEST_F(StoreWindowTest, AStopShowsTheRowOfTheSequenceControl) {
+    StoreWindow->GoTo(1000);
+    NivorDebug::SetBreakpoint(70, true);
+    OpenTape(Fixture("hi42.txt"));
+    StartAndLoad();
+    RunToStop();
+    const QRect row = StoreWindow->Table->visualRect(model->index(70, StoreModel::AddressColumn));
+    EXPECT_TRUE(StoreWindow->Table->viewport()->rect().contains(row)) << "row 70 in view";
+    EXPECT_EQ(model->ScrRow(), 70);
+}
+
+TEST_F(StoreWindowTest, AWordIsChangedWhileStoppedAndRefusedWhileRunning) {
+    STORE[80] = SANDWICH_BIT;
+    const QModelIndex cell = model->index(80, StoreModel::OrderColumn);
+    EXPECT_TRUE(model->flags(cell) & Qt::ItemIsEditable);
+    EXPECT_TRUE(model->setData(cell, QStringLiteral("T 64 D"), Qt::EditRole));
+    EXPECT_EQ(STORE[80], SANDWICH_BIT | Word('T', 64, true)) << "the sandwich bit stays";
+    EXPECT_TRUE(model->setData(model->index(80, StoreModel::FractionColumn), QStringLiteral("-0.5"),
+                               Qt::EditRole));
+    EXPECT_EQ(STORE[80] & SHORT_MASK, 0x18000);
+    EXPECT_EQ(Cell(80, StoreModel::IntegerColumn), "-32768") << "the row shows it";
+
+    EXPECT_FALSE(model->setData(cell, QStringLiteral("A 2000 F"), Qt::EditRole));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("0 to 1023"))) << boxes[0].toStdString();
+    EXPECT_EQ(STORE[80] & SHORT_MASK, 0x18000) << "a bad entry changes nothing";
+
+    RUNNING = true;
+    EXPECT_FALSE(model->flags(cell) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model->setData(cell, QStringLiteral("A 1 F"), Qt::EditRole));
+    EXPECT_EQ(Beeps(), 1);
+    EXPECT_EQ(STORE[80] & SHORT_MASK, 0x18000);
+    RUNNING = false;
+}
+
+TEST_F(StoreWindowTest, DoubleClickOpensAnEditorWhileStoppedAndBeepsWhileRunning) {
+    const QModelIndex cell = model->index(66, StoreModel::IntegerColumn);
+    StoreWindow->Table->scrollTo(cell);
+    const QPoint at = StoreWindow->Table->visualRect(cell).center();
+    const auto editor = [] {
+        for (auto *edit : StoreWindow->Table->viewport()->findChildren<QLineEdit *>())
+            if (edit->isVisible())
+                return edit;
+        return static_cast<QLineEdit *>(nullptr);
+    };
+    RUNNING = true;
+    const auto doubleClick = [&] { // the press before the double click, as a mouse sends it
+        QTest::mouseClick(StoreWindow->Table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(StoreWindow->Table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    };
+    doubleClick();
+    EXPECT_EQ(Beeps(), 1);
+    EXPECT_FALSE(editor()) << "no editor opens";
+    RUNNING = false;
+    doubleClick();
+    QLineEdit *edit = editor();
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->text(), "0");
+    edit->setText(QStringLiteral("-12"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the editor hands its text over after the key
+    EXPECT_EQ(STORE[66], 0x1FFF4);
+}
+
+TEST_F(StoreWindowTest, SelectedRowsAreCopiedAsText) {
+    STORE[64] = Word('A', 12);
+    STORE[65] = 5;
+    NivorDebug::SetBreakpoint(65, true);
+    StoreWindow->Follow();
+    StoreWindow->Table->selectRow(64);
+    StoreWindow->Table->selectionModel()->select(
+        model->index(65, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::keyClick(StoreWindow->Table, Qt::Key_C, Qt::ControlModifier);
+    const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Address\tOrder\tInteger\tFraction")));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("64\tA 12 F\t") +
+                                    QString::number(Word('A', 12) - 0x20000)))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("65\tP 2 D\t5\t")));
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("\tbreakpoint")));
+}
+
+TEST_F(StoreWindowTest, TheHistoryIsKeptAndShownOnRequestOnly) {
+    OpenTape(Fixture("hi42.txt"));
+    StartAndLoad();
+    RunToStop();
+    EXPECT_EQ(StoreWindow->History->rowCount(), 0);
+    StoreWindow->cbKeepHistory->setChecked(true);
+    EXPECT_TRUE(StoreWindow->HistoryTable->isVisibleTo(StoreWindow));
+    OpenTape(Fixture("squares.txt"));
+    StartAndLoad();
+    RunToStop();
+    NivorForm->Timer1Timer();
+    const int rows = StoreWindow->History->rowCount();
+    EXPECT_EQ(rows, NivorDebug::HISTORY_SIZE);
+    const QAbstractItemModel *history = StoreWindow->History;
+    EXPECT_EQ(history->data(history->index(rows - 1, 0)).toString(), "100") << "the stop order";
+    EXPECT_EQ(history->data(history->index(rows - 1, 1)).toString(), "Z 0 F");
+    StoreWindow->close();
+    EXPECT_FALSE(NivorDebug::KeepingHistory()) << "a closed window keeps no history";
+}
+
+// ---- The Breakpoints dialog --------------------------------------------------------------
+
+TEST_F(StoreWindowTest, TheBreakpointsDialogAddsListsAndRemoves) {
+    ShowBreakpointsDialog();
+    TBreakpointsDialog *dialog = BreakpointsDialog;
+    dialog->AddressEdit->setText(QStringLiteral("73"));
+    dialog->buAddBreakpoint->click();
+    dialog->buAddWatchpoint->click();
+    dialog->AddressEdit->setText(QStringLiteral("12"));
+    QTest::keyClick(dialog->AddressEdit, Qt::Key_Return); // Add Breakpoint is the default
+    EXPECT_EQ(NivorDebug::Breakpoints(), (std::vector<int>{12, 73}));
+    EXPECT_EQ(NivorDebug::Watchpoints(), std::vector<int>{73});
+    ASSERT_EQ(dialog->MarkList->count(), 3);
+    EXPECT_EQ(Cell(73, StoreModel::WatchColumn, Qt::AccessibleTextRole), "watchpoint")
+        << "the store window shows it";
+
+    dialog->AddressEdit->setText(QStringLiteral("1024"));
+    dialog->buAddBreakpoint->click();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("0 to 1023")));
+    EXPECT_EQ(dialog->MarkList->count(), 3);
+
+    dialog->MarkList->item(2)->setSelected(true); // the watchpoint on 73
+    dialog->buRemove->click();
+    EXPECT_TRUE(NivorDebug::Watchpoints().empty());
+    EXPECT_EQ(NivorDebug::Breakpoints(), (std::vector<int>{12, 73}));
+    dialog->buRemoveAll->click();
+    EXPECT_TRUE(NivorDebug::Breakpoints().empty());
+    EXPECT_EQ(dialog->MarkList->count(), 0);
+    EXPECT_FALSE(dialog->buRemoveAll->isEnabled());
+}
+
+} // namespace

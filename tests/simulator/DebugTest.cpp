@@ -1,0 +1,441 @@
+// Breakpoints, watchpoints, the history and the stop's words.
+#include "MachineFixture.h"
+#include "simulator/NivorDebug.h"
+#include "simulator/NivorIOs.h"
+
+#include <array>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+using namespace NivorSim;
+
+namespace {
+
+std::string Fixture(const std::string &name) {
+    std::ifstream file(std::string(NIVOR_FIXTURES) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+class DebugTest : public MachineTest {
+  protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        NivorDebug::RemoveAll();
+        NivorDebug::KeepHistory(false);
+    }
+    void TearDown() override {
+        NivorDebug::RemoveAll();
+        NivorDebug::KeepHistory(false);
+        MachineTest::TearDown();
+    }
+
+    // A small program at 64: 5 is added and stored at 81, a jump leads to 70 over a stop
+    // at 67, 70 adds 81 back, keeps it at 82, stores the long word at 84 and stops at 73.
+    static void PlaceProgram() {
+        const int32_t program[] = {
+            Order(Code('A'), 80),    // 64
+            Order(Code('T'), 81),    // 65
+            Order(Code('E'), 70),    // 66
+            Order(Code('Z'), 0),     // 67, jumped over
+            Order(Code('X'), 0),     // 68
+            Order(Code('X'), 0),     // 69
+            Order(Code('A'), 81),    // 70
+            Order(Code('U'), 82),    // 71
+            Order(Code('T'), 84, 1), // 72: 85 := 5, 84 := 0
+            Order(Code('Z'), 0),     // 73
+        };
+        for (int i = 0; i < 10; ++i)
+            STORE[64 + i] = program[i];
+        STORE[80] = 5;
+        STORE[84] = 7;
+        SCR = 64;
+        StartRunning();
+    }
+
+    // Obeys orders as a run does until the machine stops; the orders that count.
+    static int Run(int limit = 1000000) {
+        int obeyed = 0;
+        while (RUNNING && limit-- > 0) {
+            NivorDebug::Obey();
+            if (NivorDebug::OrderObeyed())
+                ++obeyed;
+        }
+        return obeyed;
+    }
+
+    struct Machine {
+        std::array<int32_t, STORE_SIZE> store;
+        std::array<int32_t, 4> acc;
+        int32_t scr, clock;
+        std::string paper;
+        bool operator==(const Machine &other) const {
+            return store == other.store && acc == other.acc && scr == other.scr &&
+                   clock == other.clock && paper == other.paper;
+        }
+    };
+    static Machine Now() {
+        Machine m;
+        std::copy(std::begin(STORE), std::end(STORE), m.store.begin());
+        std::copy(std::begin(ACC), std::end(ACC), m.acc.begin());
+        m.scr = SCR;
+        m.clock = CLOCK;
+        m.paper = NivorInOut::Paper.Text();
+        return m;
+    }
+};
+
+// ---- Breakpoints ----------------------------------------------------------------------
+
+struct BreakCase {
+    const char *what;
+    int at;
+    int obeyedBefore; // orders obeyed before the stop
+    int32_t acc;      // the accumulator at the stop
+};
+
+struct BreakAndGoOn {
+    BreakCase stop;
+    bool singleEP; // continued by Single E.P and then Reset, rather than Reset alone
+};
+
+std::ostream &operator<<(std::ostream &out, const BreakAndGoOn &c) {
+    return out << c.stop.what
+               << (c.singleEP ? " continued with Single EP" : " continued with Reset");
+}
+
+class Breakpoints : public DebugTest, public ::testing::WithParamInterface<BreakAndGoOn> {};
+
+TEST_P(Breakpoints, StopBeforeTheOrderAndGoOnAsIfNothingWasSet) {
+    const BreakCase &c = GetParam().stop;
+    PlaceProgram();
+    const int plainObeyed = Run();
+    const Machine plain = Now();
+
+    stopLights.clear();
+    InitialiseSimulator();
+    CLOCK = 0;
+    PlaceProgram();
+    NivorDebug::SetBreakpoint(c.at, true);
+    const int32_t clockBefore = CLOCK;
+    int obeyed = Run();
+    EXPECT_EQ(obeyed, c.obeyedBefore);
+    EXPECT_EQ(STOP_REASON, StopReason::Breakpoint);
+    EXPECT_FALSE(RUNNING);
+    EXPECT_TRUE(HALTED);
+    EXPECT_TRUE(RESET_ENABLED);
+    EXPECT_EQ(SCR, c.at) << "the sequence control stays at the breakpoint";
+    EXPECT_EQ(ACC[0], c.acc);
+    EXPECT_EQ(CLOCK, clockBefore + 15 * c.obeyedBefore) << "the order at it took no time";
+    EXPECT_EQ(stopLights, std::vector<int>{1});
+    EXPECT_EQ(NivorDebug::StopText(), "stopped at breakpoint " + std::to_string(c.at));
+
+    if (GetParam().singleEP) {
+        NivorDebug::ObeySingleOrder();
+        EXPECT_TRUE(NivorDebug::OrderObeyed());
+        ++obeyed;
+        EXPECT_NE(SCR, c.at) << "Single E.P obeys the order at the breakpoint";
+    }
+    if (STOP_REASON != StopReason::StopOrder) { // Single E.P may have obeyed the stop itself
+        StartRunning();                         // Reset
+        obeyed += Run();
+    }
+    EXPECT_EQ(STOP_REASON, StopReason::StopOrder) << "the breakpoint did not stop it again";
+    EXPECT_EQ(obeyed, plainObeyed) << "the order at the breakpoint was counted once";
+    EXPECT_TRUE(Now() == plain) << "store, accumulator, sequence control and clock as before";
+}
+
+constexpr BreakCase BREAK_CASES[] = {
+    {"before the first order", 64, 0, 0},
+    {"on a jump target", 70, 3, 0},
+    {"on a stop order", 73, 6, 0},
+    {"on an order after a jump", 71, 4, 5},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Breakpoints,
+    ::testing::Values(BreakAndGoOn{BREAK_CASES[0], false}, BreakAndGoOn{BREAK_CASES[0], true},
+                      BreakAndGoOn{BREAK_CASES[1], false}, BreakAndGoOn{BREAK_CASES[1], true},
+                      BreakAndGoOn{BREAK_CASES[2], false}, BreakAndGoOn{BREAK_CASES[2], true},
+                      BreakAndGoOn{BREAK_CASES[3], false}),
+    PrintedName());
+
+TEST_F(DebugTest, ABreakpointInALoopStopsEachTimeRound) {
+    // 64: A 70 F, 65: G 64 F while negative: -3 + 1 + 1 + 1 reaches 0 after three times round.
+    STORE[64] = Order(Code('A'), 70);
+    STORE[65] = Order(Code('G'), 64);
+    STORE[66] = Order(Code('Z'), 0);
+    STORE[70] = 1;
+    ACC[0] = SHORT_MASK & -3;
+    SCR = 64;
+    StartRunning();
+    NivorDebug::SetBreakpoint(64, true);
+    int stops = 0;
+    do {
+        Run();
+        if (STOP_REASON == StopReason::Breakpoint) {
+            ++stops;
+            StartRunning();
+        }
+    } while (STOP_REASON != StopReason::StopOrder && stops < 10);
+    EXPECT_EQ(stops, 3);
+}
+
+TEST_F(DebugTest, StartingAfreshStopsAtTheSameBreakpointAgain) {
+    PlaceProgram();
+    NivorDebug::SetBreakpoint(64, true);
+    Run();
+    ASSERT_EQ(STOP_REASON, StopReason::Breakpoint);
+    ClearRegs(); // as Start does, before the run begins at the same place
+    SCR = 64;
+    StartRunning();
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(STOP_REASON, StopReason::Breakpoint);
+}
+
+TEST_F(DebugTest, AnInputOrderThatFailedAtABreakpointGoesOnWithoutStoppingAgain) {
+    STORE[64] = Order(Code('I'), 90);
+    STORE[65] = Order(Code('Z'), 0);
+    SCR = 64;
+    StartRunning();
+    NivorDebug::SetBreakpoint(64, true);
+    NivorDebug::Obey(); // the stop before it
+    StartRunning();
+    NivorDebug::Obey(); // the tape is empty
+    EXPECT_EQ(STOP_REASON, StopReason::EndOfTape);
+    EXPECT_FALSE(NivorDebug::OrderObeyed());
+    NivorInOut::TapeText = "A";
+    StartRunning();
+    Run();
+    EXPECT_EQ(STOP_REASON, StopReason::StopOrder);
+    EXPECT_EQ(STORE[90], Code('A'));
+}
+
+TEST_F(DebugTest, SettingAndRemovingKeepTheListsInStep) {
+    for (int a : {5, 1023, 0, 5})
+        NivorDebug::SetBreakpoint(a, true);
+    for (int a : {-1, 1024})
+        NivorDebug::SetBreakpoint(a, true); // outside the store: nothing
+    NivorDebug::SetWatchpoint(7, true);
+    NivorDebug::SetWatchpoint(9, true);
+    NivorDebug::SetWatchpoint(7, false);
+    EXPECT_EQ(NivorDebug::Breakpoints(), (std::vector<int>{0, 5, 1023}));
+    EXPECT_EQ(NivorDebug::Watchpoints(), std::vector<int>{9});
+    EXPECT_TRUE(NivorDebug::ARMED);
+    NivorDebug::SetBreakpoint(5, false);
+    EXPECT_FALSE(NivorDebug::IsBreakpoint(5));
+    EXPECT_TRUE(NivorDebug::IsBreakpoint(1023));
+    NivorDebug::RemoveAll();
+    EXPECT_TRUE(NivorDebug::Breakpoints().empty());
+    EXPECT_TRUE(NivorDebug::Watchpoints().empty());
+    EXPECT_FALSE(NivorDebug::ARMED) << "nothing set: the loops obey the plain way";
+}
+
+// ---- Watchpoints ----------------------------------------------------------------------
+
+struct WatchCase {
+    const char *what;
+    int watched;
+    int32_t preset; // the watched word before the run
+    bool stops;
+    int orderAt;
+    const char *text;
+};
+
+std::ostream &operator<<(std::ostream &out, const WatchCase &c) {
+    return out << c.what;
+}
+
+class Watchpoints : public DebugTest, public ::testing::WithParamInterface<WatchCase> {};
+
+TEST_P(Watchpoints, StopAfterTheOrderThatChangedTheWord) {
+    const WatchCase &c = GetParam();
+    PlaceProgram();
+    STORE[c.watched] = c.preset;
+    NivorDebug::SetWatchpoint(c.watched, true);
+    Run();
+    if (!c.stops) {
+        EXPECT_EQ(STOP_REASON, StopReason::StopOrder);
+        return;
+    }
+    EXPECT_EQ(STOP_REASON, StopReason::Watchpoint);
+    EXPECT_FALSE(RUNNING);
+    EXPECT_TRUE(RESET_ENABLED);
+    EXPECT_EQ(SCRPREV, c.orderAt);
+    EXPECT_EQ(SCR, c.orderAt + 1) << "stopped after the order";
+    EXPECT_EQ(stopLights, std::vector<int>{1});
+    EXPECT_EQ(NivorDebug::LAST_CHANGE.orderAt, c.orderAt);
+    EXPECT_EQ(NivorDebug::StopText(), c.text);
+    StartRunning();
+    Run();
+    EXPECT_EQ(STOP_REASON, StopReason::StopOrder) << "Reset goes on";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Watchpoints,
+    ::testing::Values(WatchCase{"a word written", 81, 12, true, 65,
+                                "stopped: word 81 changed from 12 to 5 (order at 65)"},
+                      WatchCase{"a word written with the same value", 82, 5, false, 0, ""},
+                      WatchCase{"the odd half of a long write", 85, 0, true, 72,
+                                "stopped: word 85 changed from 0 to 5 (order at 72)"},
+                      WatchCase{"the even half of a long write", 84, 7, true, 72,
+                                "stopped: word 84 changed from 7 to 0 (order at 72)"},
+                      WatchCase{"a word only read", 80, 5, false, 0, ""},
+                      WatchCase{"a negative word", 81, SHORT_MASK, true, 65,
+                                "stopped: word 81 changed from -1 to 5 (order at 65)"}),
+    PrintedName());
+
+TEST_F(DebugTest, AnInputOrderStopsAWatchOnTheWordItReads) {
+    STORE[64] = Order(Code('I'), 90);
+    STORE[65] = Order(Code('Z'), 0);
+    NivorInOut::TapeText = "A";
+    SCR = 64;
+    StartRunning();
+    NivorDebug::SetWatchpoint(90, true);
+    Run();
+    EXPECT_EQ(STOP_REASON, StopReason::Watchpoint);
+    EXPECT_EQ(NivorDebug::StopText(), "stopped: word 90 changed from 0 to 28 (order at 64)");
+}
+
+TEST_F(DebugTest, PlacingTheInitialOrdersIsNotWatchedButTheirOrdersAre) {
+    // Word 0 is placed as T 0 F, which its own first obeying clears.
+    NivorDebug::SetWatchpoint(0, true);
+    NivorDebug::SetWatchpoint(64, true);
+    NivorInOut::TapeText = Fixture("hi42.txt");
+    int orderNumber = 0;
+    ASSERT_TRUE(NivorIOs::PlaceInitialOrders(2, orderNumber, true));
+    EXPECT_TRUE(RUNNING);
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(NivorDebug::StopText(), "stopped: word 0 changed from 20480 to 0 (order at 0)");
+    NivorDebug::SetWatchpoint(0, false);
+    StartRunning();
+    Run();
+    ASSERT_EQ(STOP_REASON, StopReason::Watchpoint);
+    EXPECT_EQ(NivorDebug::LAST_CHANGE.address, 64) << "the first word read from the tape";
+    EXPECT_EQ(NivorDebug::LAST_CHANGE.to & SHORT_MASK, Order(Code('O'), 71));
+    EXPECT_LT(NivorDebug::LAST_CHANGE.orderAt, 41) << "an order of the initial orders";
+}
+
+TEST_F(DebugTest, SingleEPReportsAChangeOfAWatchedWord) {
+    PlaceProgram();
+    NivorDebug::SetWatchpoint(81, true);
+    for (int i = 0; i < 2; ++i)
+        NivorDebug::ObeySingleOrder();
+    EXPECT_EQ(STOP_REASON, StopReason::Watchpoint);
+    EXPECT_EQ(SCR, 66);
+}
+
+// ---- The history ----------------------------------------------------------------------
+
+TEST_F(DebugTest, TheHistoryKeepsTheLastThousandOrdersWhenAskedFor) {
+    NivorInOut::TapeText = Fixture("squares.txt");
+    int orderNumber = 0;
+    NivorIOs::PlaceInitialOrders(2, orderNumber, true);
+    NivorDebug::KeepHistory(true);
+    const int obeyed = Run();
+    ASSERT_GT(obeyed, NivorDebug::HISTORY_SIZE);
+    const std::vector<NivorDebug::HistoryEntry> history = NivorDebug::History();
+    ASSERT_EQ(history.size(), static_cast<size_t>(NivorDebug::HISTORY_SIZE));
+    const NivorDebug::HistoryEntry &last = history.back();
+    EXPECT_EQ(last.address, 100) << "the stop order";
+    EXPECT_EQ(last.order, ORDER);
+    EXPECT_TRUE(std::equal(std::begin(last.acc), std::end(last.acc), ACC));
+    EXPECT_EQ(history[history.size() - 2].address, 99);
+
+    NivorDebug::KeepHistory(false);
+    EXPECT_TRUE(NivorDebug::History().empty());
+    EXPECT_FALSE(NivorDebug::ARMED);
+}
+
+TEST_F(DebugTest, TheHistoryIsNotKeptUnlessAskedFor) {
+    PlaceProgram();
+    NivorDebug::SetBreakpoint(1000, true);
+    Run();
+    EXPECT_TRUE(NivorDebug::History().empty());
+}
+
+// ---- Nothing changes the machine's results -----------------------------------------
+
+struct FixtureRun {
+    const char *tape;
+    int ios;
+};
+
+std::ostream &operator<<(std::ostream &out, const FixtureRun &c) {
+    return out << c.tape;
+}
+
+class UnchangedRuns : public DebugTest, public ::testing::WithParamInterface<FixtureRun> {
+  protected:
+    Machine RunFixture() {
+        InitialiseSimulator();
+        NivorInOut::InitialiseInOut();
+        NivorInOut::DiscardOutput();
+        CLOCK = 0;
+        NivorInOut::TapeText = Fixture(GetParam().tape);
+        NivorInOut::ResetInput();
+        int orderNumber = 0;
+        NivorIOs::PlaceInitialOrders(GetParam().ios, orderNumber, true);
+        Run(200000);
+        return Now();
+    }
+};
+
+TEST_P(UnchangedRuns, GiveTheSamePaperStoreAndClockWithOrWithoutTheChecks) {
+    ASSERT_FALSE(NivorDebug::ARMED);
+    const Machine plain = RunFixture();
+    const StopReason plainReason = STOP_REASON;
+    const int plainCount = static_cast<int>(messages.size());
+    // Armed, with a breakpoint and a watchpoint that nothing reaches, and the history kept.
+    NivorDebug::SetBreakpoint(1023, true);
+    NivorDebug::SetWatchpoint(1022, true);
+    NivorDebug::KeepHistory(true);
+    const Machine checked = RunFixture();
+    EXPECT_TRUE(checked == plain);
+    EXPECT_EQ(STOP_REASON, plainReason);
+    EXPECT_EQ(static_cast<int>(messages.size()), 2 * plainCount) << "the same messages again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, UnchangedRuns,
+                         ::testing::Values(FixtureRun{"hi42.txt", 2}, FixtureRun{"squares.txt", 2},
+                                           FixtureRun{"nivor-io1.txt", 1},
+                                           FixtureRun{"illegal.txt", 2},
+                                           FixtureRun{"unfinished.txt", 2},
+                                           FixtureRun{"empty-program.txt", 2}),
+                         PrintedName());
+
+// ---- Why it stopped, in words ---------------------------------------------------------
+
+struct StopWords {
+    StopReason reason;
+    const char *text;
+};
+
+TEST_F(DebugTest, EveryStopIsToldWithItsPlace) {
+    SCRPREV = 83;
+    SCR = 84;
+    const StopWords cases[] = {
+        {StopReason::None, ""},
+        {StopReason::StopOrder, "stopped on a stop order at 83"},
+        {StopReason::NotAnOrder, "stopped on a code that is not an order at 83"},
+        {StopReason::EndOfTape, "stopped at the end of the tape at 83"},
+        {StopReason::IllegalCharacter, "stopped on an illegal tape character at 83"},
+        {StopReason::StopButton, "stopped by the Stop button at 84"},
+        {StopReason::Breakpoint, "stopped at breakpoint 84"},
+        {StopReason::OrderLimit, "order limit reached at 84"},
+    };
+    for (const StopWords &c : cases) {
+        STOP_REASON = c.reason;
+        EXPECT_EQ(NivorDebug::StopText(), c.text);
+    }
+}
+
+TEST_F(DebugTest, ACodeThatIsNotAnOrderIsToldToo) {
+    STORE[64] = 0; // P 0 F
+    SCR = 64;
+    StartRunning();
+    Run();
+    EXPECT_EQ(NivorDebug::StopText(), "stopped on a code that is not an order at 64");
+}
+
+} // namespace
