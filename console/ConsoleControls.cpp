@@ -111,13 +111,15 @@ void THoverShape::mouseDoubleClickEvent(QMouseEvent *event) {
         OnDoubleClick(event->position().toPoint().x(), event->position().toPoint().y());
 }
 
+// Qt gives a disabled widget its enter and leave events too; a disabled area must not
+// report (Hints off, or a register strip while Short Tanks is off).
 void THoverShape::enterEvent(QEnterEvent *) {
-    if (OnMouseEnter)
+    if (isEnabled() && OnMouseEnter)
         OnMouseEnter();
 }
 
 void THoverShape::leaveEvent(QEvent *) {
-    if (OnMouseLeave)
+    if (isEnabled() && OnMouseLeave)
         OnMouseLeave();
 }
 

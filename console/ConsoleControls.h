@@ -56,7 +56,7 @@ class TDialLabel : public QLabel {
     void leaveEvent(QEvent *event) override;
 };
 
-// A transparent area that reports the pointer.
+// A transparent area that reports the pointer while it is enabled.
 class THoverShape : public QWidget {
   public:
     explicit THoverShape(QWidget *parent);

@@ -4,6 +4,8 @@
 #include "settings/NivorSeams.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <filesystem>
 
 namespace {
@@ -33,11 +35,21 @@ bool Same(const QString &a, const QString &b) {
 
 } // namespace
 
-NivorIni::NivorIni(const QString &path) : Path(path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+NivorIni::NivorIni(const QString &path, qint64 maxBytes) : Path(path) {
+    QByteArray bytes;
+    QString error;
+    const FileLimits::ReadResult result = FileLimits::ReadRegularFile(path, maxBytes, bytes, error);
+    if (result == FileLimits::ReadResult::NotAFile &&
+        QFileInfo(path).canonicalFilePath() == QLatin1String("/dev/null"))
         return;
-    const QString text = QString::fromUtf8(file.readAll());
+    if (result != FileLimits::ReadResult::Read) {
+        if (result != FileLimits::ReadResult::Absent)
+            UnreadReason = error;
+        LeaveAsItIs =
+            result == FileLimits::ReadResult::TooLarge || result == FileLimits::ReadResult::Failed;
+        return;
+    }
+    const QString text = QString::fromUtf8(bytes);
     Lines = text.split(QLatin1Char('\n'));
     if (!Lines.isEmpty() && Lines.last().isEmpty())
         Lines.removeLast(); // the last line's end
@@ -67,12 +79,38 @@ int NivorIni::KeyLine(int header, const QString &key) const {
     return -1;
 }
 
+// Keys of a section whose name came before belong to no section that can be read.
+void NivorIni::BuildIndex() const {
+    Index.clear();
+    QSet<QString> sections;
+    QString section;
+    bool readable = false;
+    for (int i = 0; i < Lines.size(); ++i) {
+        if (IsSection(Lines[i])) {
+            section = SectionName(Lines[i]).toCaseFolded();
+            readable = !sections.contains(section);
+            sections.insert(section);
+            continue;
+        }
+        const QString key = KeyName(Lines[i]);
+        if (!readable || key.isEmpty())
+            continue;
+        const QString name = section + QLatin1Char('\n') + key.toCaseFolded();
+        if (!Index.contains(name))
+            Index.insert(name, i);
+    }
+    IndexBuilt = true;
+}
+
 bool NivorIni::Value(const QString &section, const QString &key, QString &value) const {
-    const int header = SectionLine(section);
-    const int line = header < 0 ? -1 : KeyLine(header, key);
-    if (line < 0)
+    if (!IndexBuilt)
+        BuildIndex();
+    const auto found =
+        Index.constFind(section.toCaseFolded() + QLatin1Char('\n') + key.toCaseFolded());
+    if (found == Index.constEnd())
         return false;
-    value = Lines[line].mid(Lines[line].indexOf(QLatin1Char('=')) + 1);
+    const QString &line = Lines[found.value()];
+    value = line.mid(line.indexOf(QLatin1Char('=')) + 1);
     return true;
 }
 
@@ -99,6 +137,7 @@ bool NivorIni::ReadBool(const QString &section, const QString &key, bool def) co
 
 void NivorIni::WriteString(const QString &section, const QString &key, const QString &value) {
     Changed = true;
+    IndexBuilt = false; // lines come and move
     int header = SectionLine(section);
     if (header < 0) {
         if (!Lines.isEmpty() && !Lines.last().trimmed().isEmpty())
@@ -132,6 +171,8 @@ void NivorIni::WriteBool(const QString &section, const QString &key, bool value)
 
 bool NivorIni::UpdateFile(QString &error) {
     Changed = false; // a failed write is the caller's to report, not tried again at the end
+    if (LeaveAsItIs)
+        return true; // kept whole, as the start told
     QByteArray bytes;
     for (const QString &line : Lines)
         bytes += line.toUtf8() + '\n';

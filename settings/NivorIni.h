@@ -4,6 +4,9 @@
 // section, a new section to the end of the file, and no key is ever deleted.
 #pragma once
 
+#include "settings/FileLimits.h"
+
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -11,8 +14,9 @@ class QWidget;
 
 class NivorIni {
   public:
-    // A file that does not exist reads as empty.
-    explicit NivorIni(const QString &path);
+    // A file that does not exist reads as empty; so does one that is not a regular file
+    // or is larger than maxBytes, and Unread() then says why.
+    explicit NivorIni(const QString &path, qint64 maxBytes = FileLimits::PREFERENCES_BYTES);
     // Writes the file if anything was written to it since it was last written.
     ~NivorIni();
     NivorIni(const NivorIni &) = delete;
@@ -29,10 +33,16 @@ class NivorIni {
     void WriteBool(const QString &section, const QString &key, bool value);
 
     // Writes the file whole or not at all (SafeWrite), making its folder if need be.
-    // False with the system's reason in error when that failed.
+    // False with the system's reason in error when that failed. A file that is there but
+    // could not be read (too large, no permission) is left as it is, as the start told:
+    // writing it would lose what was not read.
     bool UpdateFile(QString &error);
     // UpdateFile, telling the user in an error box when it failed.
     bool UpdateFileOrReport(QWidget *parent);
+
+    // Why a file that is there was not read (empty when it was read, or is absent, or is
+    // /dev/null, which keeps no settings by design).
+    QString Unread() const { return UnreadReason; }
 
   private:
     // The line of the section's header, or -1.
@@ -40,8 +50,15 @@ class NivorIni {
     // The line of the key in the section starting after line header, or -1.
     int KeyLine(int header, const QString &key) const;
     bool Value(const QString &section, const QString &key, QString &value) const;
+    // The line of each key, by section and key with letter case folded, as SectionLine and
+    // KeyLine would find it: a file of many lines is read by many keys without a search each.
+    void BuildIndex() const;
 
     QString Path;
     QStringList Lines;
     bool Changed = false;
+    QString UnreadReason;
+    bool LeaveAsItIs = false;
+    mutable QHash<QString, int> Index;
+    mutable bool IndexBuilt = false;
 };

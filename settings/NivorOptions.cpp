@@ -117,6 +117,8 @@ void TfmNivorOptions::showEvent(QShowEvent *event) {
 // does not have as 2: a hand-edited file cannot leave the console or the start broken.
 void TfmNivorOptions::ReadOptions(bool) {
     const NivorIni ini(NIVORPREFS_INIFILE);
+    if (!ini.Unread().isEmpty())
+        FileLimits::Note(FileLimits::PreferencesUnread(NIVORPREFS_INIFILE, ini.Unread()));
     NivorSound::SOUND =
         ini.ReadBool(QStringLiteral("ToolBarPresets"), QStringLiteral("Sound"), true);
     REALTIME = ini.ReadBool(QStringLiteral("ToolBarPresets"), QStringLiteral("RealTime"), false);

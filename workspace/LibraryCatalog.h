@@ -20,10 +20,11 @@ class CatalogSource {
 };
 
 // A catalogue file read through the preferences' INI reader, never written. A file
-// that does not exist or cannot be read reads as empty.
+// that does not exist or cannot be read reads as empty; one that is there but was not
+// read (too large, not a regular file) is noted for the start's message.
 class CatalogIni : public CatalogSource {
   public:
-    explicit CatalogIni(const QString &path) : ini(path) {}
+    explicit CatalogIni(const QString &path);
 
     int ReadInteger(const QString &section, const QString &key, int deflt) const override {
         return ini.ReadInteger(section, key, deflt);
@@ -42,9 +43,11 @@ struct LibraryCategory {
     QStringList entries; // entry texts, in catalogue order
 };
 
-// The categories of the subroutine catalogue, in order; keys count from 1.
+// The categories of the subroutine catalogue, in order; keys count from 1. Counts
+// beyond FileLimits::CATALOG_CATEGORIES, or routines beyond CATALOG_ROUTINES in all,
+// are cut there and noted.
 QList<LibraryCategory> ReadSubroutineCatalog(const CatalogSource &catalog);
-// The entry texts of the post-mortem catalogue, in order; keys count from 0.
+// The entry texts of the post-mortem catalogue, in order; keys count from 0; cut as above.
 QStringList ReadPostmortemCatalog(const CatalogSource &catalog);
 
 // A subroutine's code: the first two characters of its entry text and the third unless

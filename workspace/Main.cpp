@@ -7,6 +7,7 @@
 #include "console/NivorMain.h"
 #include "console/NivorMain1.h"
 #include "console/StoreWindow.h"
+#include "settings/FileLimits.h"
 #include "settings/NivorIni.h"
 #include "settings/NivorOptions.h"
 #include "settings/NivorSeams.h"
@@ -19,6 +20,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -29,6 +31,8 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
+#include <QToolTip>
 
 TfmMain *fmMain = nullptr;
 
@@ -86,7 +90,7 @@ TfmMain::TfmMain() {
     };
     NivorMain::ShowStatus = [](const QString &text) {
         if (fmMain)
-            fmMain->StatusBar->showMessage(text);
+            fmMain->ShowReadout(text);
     };
     NivorMain::ShowTapePlace = [](QWidget *tape, const NivorMain::TapePlace &place) {
         if (auto *W = dynamic_cast<TfmEdit *>(tape); W && IsTapeHint(W->Hint()))
@@ -102,6 +106,7 @@ TfmMain::TfmMain() {
         NivorForm1->FormShow();
         NivorForm->FormShow();
         NivorDisply::ForcedRedraw();
+        KeepOnScreen(NivorForm1); // a larger console may no longer fit where it stood
     };
     NivorOptions::ApplyEditorFont = [](bool withName) {
         for (QWidget *window : ApplicationWindows()) {
@@ -217,6 +222,33 @@ void TfmMain::PlaceTabs() {
 void TfmMain::resizeEvent(QResizeEvent *event) {
     QMainWindow::resizeEvent(event);
     PlaceTabs();
+    FitStatusBar();
+}
+
+void TfmMain::ShowReadout(const QString &text) {
+    StatusBar->showMessage(text);
+    FitStatusBar();
+}
+
+// A readout wider than the status bar's usual place, under the toolbar, takes the room
+// of the library tabs beside it while it shows; wider than the whole window, it is
+// shown beside the pointer as well.
+void TfmMain::FitStatusBar() {
+    constexpr int MESSAGE_MARGINS = 18; // QStatusBar keeps 6 pixels left, 12 right
+    const QString text = StatusBar->currentMessage();
+    const int needed = StatusBar->fontMetrics().horizontalAdvance(text) + MESSAGE_MARGINS;
+    const int usual = Panel2->width();
+    const int width = needed <= usual ? usual : qMin(needed, centralWidget()->width());
+    StatusBar->setGeometry(0, StatusBar->y(), qMax(usual, width), StatusBar->height());
+    if (width > usual)
+        StatusBar->raise();
+    if (needed > width && !text.isEmpty()) {
+        QToolTip::showText(QCursor::pos(), text);
+        ReadoutTip = true;
+    } else if (ReadoutTip) {
+        QToolTip::hideText();
+        ReadoutTip = false;
+    }
 }
 
 // ---- Start-up -------------------------------------------------------------------------
@@ -236,12 +268,14 @@ void TfmMain::FormShow() {
     AssignCommandShortcuts();
     HideExit();
     WorkOutLocations();
+    Starting = true;
     ReadPrefs();
 
     NivorForm->ShortTanksChecked = NivorSettings::STSENABLED;
     NivorForm1->FormShow();
     NivorForm1->show();
-    NivorForm->FormShow(); // the first showing initialises the machine
+    KeepOnScreen(NivorForm1); // placed at the size of 100 percent, shown at its own
+    NivorForm->FormShow();    // the first showing initialises the machine
 
     NivorForm1->memoNivorOutput->setFont(ConsoleOutputFont());
     // The preferences may choose the third initial orders: the box then offers them, as
@@ -263,7 +297,15 @@ void TfmMain::FormShow() {
     if (RECENT_ITEM_COUNT >= 1 && !recent.isEmpty() && NivorSettings::AUTO_OPEN_RECENT &&
         QFileInfo::exists(RecentCaption(recent.first())))
         RecentClick(recent.first());
+    Starting = false;
     UpdateMenus();
+    // What was left unread, told once when both windows stand.
+    const QStringList notes = FileLimits::TakeNotes();
+    if (!notes.isEmpty())
+        QTimer::singleShot(0, this, [this, notes] {
+            NivorSeams::ShowMessageBox(this, QMessageBox::Warning, UNREAD_TITLE,
+                                       notes.join(QStringLiteral("\n\n")), QMessageBox::Ok);
+        });
 }
 
 void TfmMain::DetectPlatform() {
@@ -290,75 +332,80 @@ void TfmMain::WorkOutLocations() {
     NivorSound::RESOURCES = RESOURCES.toStdString();
 }
 
-namespace {
-
-// A place wholly outside every screen, as a screen taken away leaves it, is not kept.
-bool OnSomeScreen(const QRect &place) {
-    for (const QScreen *screen : QGuiApplication::screens())
-        if (screen->geometry().intersects(place))
-            return true;
-    return false;
-}
-
-} // namespace
-
 void TfmMain::ReadPrefs() {
     const NivorIni ini(NIVORPREFS_INIFILE);
+    if (!ini.Unread().isEmpty())
+        FileLimits::Note(FileLimits::PreferencesUnread(NIVORPREFS_INIFILE, ini.Unread()));
     const QRect screenArea = screen()->geometry();
+    // Read wide: the file may hold any number, and a place is checked before it is used.
+    const auto number = [&ini](const QString &section, const QString &key, qint64 def) {
+        bool ok = false;
+        const qint64 value = ini.ReadString(section, key, QString()).trimmed().toLongLong(&ok);
+        return ok ? value : def;
+    };
     const QString toolbar = QStringLiteral("ToolbarPlacement");
-    const int top = ini.ReadInteger(toolbar, QStringLiteral("Top"), 0);
-    const int left = ini.ReadInteger(toolbar, QStringLiteral("Left"), 0);
-    const int width =
-        ini.ReadInteger(toolbar, QStringLiteral("Width"), qMin(screenArea.width() - 100, 1300));
+    const int defaultWidth = qMin(screenArea.width() - 100, 1300);
+    qint64 width = number(toolbar, QStringLiteral("Width"), defaultWidth);
+    if (!SizeFitsTheScreens(width, height()) || width < minimumWidth())
+        width = defaultWidth;
+    const qint64 top = number(toolbar, QStringLiteral("Top"), 0);
+    const qint64 left = number(toolbar, QStringLiteral("Left"), 0);
     const bool placed = !ini.ReadString(toolbar, QStringLiteral("Top"), QString()).isEmpty();
-    if (placed && OnSomeScreen(QRect(left, top, width, height()))) {
-        PlaceWindow(this, left, top, width, height());
+    if (placed && PlaceFitsTheScreens(left, top, width, height())) {
+        PlaceWindow(this, int(left), int(top), int(width), height());
     } else {
         // The first start, or a place on a screen that has gone: the window's frame, title
         // bar and all, at the corner of the screen (a stored place is the window's inside).
-        resize(width, height());
-        move(screen()->availableGeometry().topLeft());
+        resize(int(width), height());
+        PlaceFrame(this, screen()->availableGeometry().topLeft());
     }
 
     const QString console = QStringLiteral("NivorFormPlacement");
     const int defaultTop = (screenArea.height() - 386) / 2;
     const int defaultLeft = (screenArea.width() - 614) / 2;
-    const int consoleTop = ini.ReadInteger(console, QStringLiteral("Top"), defaultTop);
-    const int consoleLeft = ini.ReadInteger(console, QStringLiteral("Left"), defaultLeft);
     const QSize consoleSize = NivorForm1->size();
-    if (OnSomeScreen(QRect(QPoint(consoleLeft, consoleTop), consoleSize)))
-        PlaceWindow(NivorForm1, consoleLeft, consoleTop, consoleSize.width(), consoleSize.height());
+    const qint64 consoleTop = number(console, QStringLiteral("Top"), defaultTop);
+    const qint64 consoleLeft = number(console, QStringLiteral("Left"), defaultLeft);
+    if (PlaceFitsTheScreens(consoleLeft, consoleTop, consoleSize.width(), consoleSize.height()))
+        PlaceWindow(NivorForm1, int(consoleLeft), int(consoleTop), consoleSize.width(),
+                    consoleSize.height());
     else
         PlaceWindow(NivorForm1, defaultLeft, defaultTop, consoleSize.width(), consoleSize.height());
 
     // The store window's place, kept once it was opened; it takes it at its first showing.
     const QString store = QStringLiteral("StoreWindowPlacement");
     if (!ini.ReadString(store, QStringLiteral("Top"), QString()).isEmpty()) {
-        const QRect place(ini.ReadInteger(store, QStringLiteral("Left"), 0),
-                          ini.ReadInteger(store, QStringLiteral("Top"), 0),
-                          ini.ReadInteger(store, QStringLiteral("Width"), 620),
-                          ini.ReadInteger(store, QStringLiteral("Height"), 480));
-        if (place.width() >= 100 && place.height() >= 100 && place.width() <= 10000 &&
-            place.height() <= 10000 && OnSomeScreen(place))
-            StoreWindowPlace = place;
+        const qint64 storeLeft = number(store, QStringLiteral("Left"), 0);
+        const qint64 storeTop = number(store, QStringLiteral("Top"), 0);
+        const qint64 storeWidth = number(store, QStringLiteral("Width"), 620);
+        const qint64 storeHeight = number(store, QStringLiteral("Height"), 480);
+        if (storeWidth >= 100 && storeHeight >= 100 &&
+            PlaceFitsTheScreens(storeLeft, storeTop, storeWidth, storeHeight))
+            StoreWindowPlace = QRect(int(storeLeft), int(storeTop), int(storeWidth),
+                                     int(storeHeight));
     }
 
-    // Entries keep their numbers in the file; one whose file has gone closes up.
+    // Entries keep their numbers in the file; one whose file has gone closes up. Only
+    // the first few dozen are looked at, whatever number the file claims.
     const QString recent = QStringLiteral("Recent");
-    RECENT_ITEM_COUNT = ini.ReadInteger(recent, QStringLiteral("Num"), 0);
-    const int n = RECENT_ITEM_COUNT;
+    const qint64 claimed = number(recent, QStringLiteral("Num"), 0);
+    const int n = int(qBound(qint64(0), claimed, qint64(FileLimits::RECENT_ENTRIES)));
+    if (claimed > n)
+        FileLimits::Note(QStringLiteral("The recent-files list in ") + NIVORPREFS_INIFILE +
+                         QStringLiteral(" claims ") + QString::number(claimed) +
+                         QStringLiteral(" entries: only the first ") + QString::number(n) +
+                         QStringLiteral(" were read."));
+    RECENT_ITEM_COUNT = 0;
     for (int i = 0; i < n; ++i) {
         const QString file = QStringLiteral("File") + QString::number(i);
         const QString path = ini.ReadString(recent, file, QStringLiteral("Error"));
-        if (!QFileInfo::exists(path)) {
-            --RECENT_ITEM_COUNT;
+        if (!QFileInfo::exists(path))
             continue;
-        }
         Recent->addAction(
             NewRecentItem(path, ini.ReadString(recent, file + QStringLiteral("Coords"),
                                                QStringLiteral("200001003550320"))));
+        ++RECENT_ITEM_COUNT;
     }
-    RECENT_ITEM_COUNT = qMax(RECENT_ITEM_COUNT, 0); // a negative "Num" is an empty list
     Recent->menuAction()->setEnabled(!Recent->actions().isEmpty());
 
     fmNivorOptions->ReadOptions(true);

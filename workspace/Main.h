@@ -34,6 +34,8 @@ using NivorSettings::NIVORPREFS_INIFILE; // the preferences file
 extern bool RASPBIAN;                    // a Raspberry Pi Linux; the console layout reads it
 
 constexpr int MAX_RECENT = 8;
+// The title of the one message that tells what the start left unread.
+inline const QString UNREAD_TITLE = QStringLiteral("Files left unread");
 
 } // namespace Main
 
@@ -50,7 +52,20 @@ void ReturnToTape(TfmEdit *W);
 // and a place set before that would be taken for the frame's: the inside's place holds
 // either way.
 QRect WindowPlace(const QWidget *window);
+// Places the window's inside, then keeps it on the screen (KeepOnScreen), at once and
+// again when the window manager has framed it.
 void PlaceWindow(QWidget *window, int left, int top, int width, int height);
+// Places the window's frame, title bar and all, with its corner at corner: the way of
+// asking that window managers honour, even where Qt thinks the window stands there.
+void PlaceFrame(QWidget *window, const QPoint &corner);
+// A window whose frame would stand partly off its screen is moved just enough to stand
+// wholly on it; one larger than the screen has its top left corner on it.
+void KeepOnScreen(QWidget *window);
+// Whether a stored size is no larger than the screens together, and a stored place puts
+// a window of that size on a screen, at least in part. In 64 bits: a hand-edited file
+// may hold any number.
+bool SizeFitsTheScreens(qint64 width, qint64 height);
+bool PlaceFitsTheScreens(qint64 left, qint64 top, qint64 width, qint64 height);
 // A caption as a menu item's text: its "&" shown, not taken for a letter.
 QString MenuText(const QString &caption);
 
@@ -61,6 +76,8 @@ class TfmMain : public QMainWindow {
 
     void FormShow();
     void FormCloseQuery(bool &CanClose);
+    // A value readout in the status bar, readable whole however long (FitStatusBar).
+    void ShowReadout(const QString &text);
     void FormClose();
     void UpdateMenus();
 
@@ -202,6 +219,7 @@ class TfmMain : public QMainWindow {
     // Where a new tape window stands when nothing else places it (CascadePlace).
     QRect CascadePlace() const;
     void KeepWindowOrder();
+    void FitStatusBar();
     void CreateMenus();
     void CreateToolbar();
     void CreateOptionStrip();
@@ -223,6 +241,10 @@ class TfmMain : public QMainWindow {
     void OpenPostmortem(const QString &code, bool intoConsole);
 
     bool FirstShow = true;
+    bool ReadoutTip = false; // the readout is shown beside the pointer too
+    // While the start runs, a file that cannot be read is noted for the one message
+    // at its end rather than reported in a box of its own.
+    bool Starting = false;
     // Kept from the clipboard's change signal: asking the clipboard itself on every
     // tick of the console's timer may wait for another program.
     bool ClipboardHasText = false;

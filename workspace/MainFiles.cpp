@@ -2,6 +2,7 @@
 // the recent-files list.
 #include "workspace/Main.h"
 
+#include "settings/FileLimits.h"
 #include "settings/NivorSeams.h"
 #include "simulator/NivorSound.h"
 #include "workspace/Edit.h"
@@ -79,8 +80,12 @@ bool TfmMain::ReadFileOrReport(const QString &path, QString &text, TapeEncoding 
     QString error;
     if (ReadTapeFile(path, text, encoding, error))
         return true;
-    NivorSeams::ShowErrorBox(this, QStringLiteral("Cannot read file ") + path +
-                                       QStringLiteral(": ") + error);
+    const QString message =
+        QStringLiteral("Cannot read file ") + path + QStringLiteral(": ") + error;
+    if (Starting)
+        FileLimits::Note(message);
+    else
+        NivorSeams::ShowErrorBox(this, message);
     return false;
 }
 

@@ -8,9 +8,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPointer>
+#include <QScreen>
+#include <QTimer>
 #include <QWindow>
+#include <limits>
 
 namespace {
 
@@ -91,13 +95,133 @@ QRect WindowPlace(const QWidget *window) {
     return window->geometry();
 }
 
+namespace {
+
+// The frame the window manager puts around a window: known once it has framed the
+// window; until then, that of another window it has framed.
+QMargins FrameMargins(const QWidget *window) {
+    const auto margins = [](const QWidget *w) {
+        const QRect frame = w->frameGeometry(), inside = w->geometry();
+        return QMargins(inside.left() - frame.left(), inside.top() - frame.top(),
+                        frame.right() - inside.right(), frame.bottom() - inside.bottom());
+    };
+    const auto framed = [](const QWidget *w) {
+        return w->isVisible() && w->frameGeometry() != w->geometry();
+    };
+    if (framed(window))
+        return margins(window);
+    for (const QWidget *other : ApplicationWindows())
+        if (framed(other))
+            return margins(other);
+    return QMargins();
+}
+
+// The screen that holds most of the rectangle; the nearest, if none holds any of it.
+const QScreen *ScreenFor(const QRect &rect) {
+    const QScreen *best = QGuiApplication::primaryScreen();
+    qint64 bestArea = -1, bestDistance = std::numeric_limits<qint64>::max();
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        const QRect common = screen->geometry().intersected(rect);
+        const qint64 area = common.isEmpty() ? 0 : qint64(common.width()) * common.height();
+        const qint64 distance = (screen->geometry().center() - rect.center()).manhattanLength();
+        if (area > bestArea || (area == 0 && bestArea == 0 && distance < bestDistance)) {
+            best = screen;
+            bestArea = area;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+// Keeps a placed window on the screen once the window manager has framed it, when its
+// frame is known: at its first exposure after the placing.
+class FitWhenFramed : public QObject {
+  public:
+    explicit FitWhenFramed(QWidget *window) : QObject(window), window(window) {
+        window->installEventFilter(this);
+        if (window->windowHandle())
+            window->windowHandle()->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == window && event->type() == QEvent::Show && window->windowHandle())
+            window->windowHandle()->installEventFilter(this);
+        if (watched == window->windowHandle() && event->type() == QEvent::Expose &&
+            window->windowHandle()->isExposed()) {
+            QTimer::singleShot(0, window, [w = window] { KeepOnScreen(w); });
+            deleteLater();
+        }
+        return false;
+    }
+
+  private:
+    QWidget *window;
+};
+
+const char *const FIT_WHEN_FRAMED = "fitWhenFramed";
+
 // Given to the window system as well: a place equal to the one Qt holds already would
 // otherwise not reach it, and the window manager would choose one of its own.
-void PlaceWindow(QWidget *window, int left, int top, int width, int height) {
-    const QRect place(left, top, width, height);
+void SetInside(QWidget *window, const QRect &place) {
     window->setGeometry(place);
     if (QWindow *handle = window->windowHandle())
         handle->setGeometry(place);
+}
+
+} // namespace
+
+void PlaceWindow(QWidget *window, int left, int top, int width, int height) {
+    SetInside(window, QRect(left, top, width, height));
+    KeepOnScreen(window);
+    if (!window->findChild<FitWhenFramed *>(QString::fromLatin1(FIT_WHEN_FRAMED),
+                                            Qt::FindDirectChildrenOnly))
+        (new FitWhenFramed(window))->setObjectName(QString::fromLatin1(FIT_WHEN_FRAMED));
+}
+
+void PlaceFrame(QWidget *window, const QPoint &corner) {
+    window->move(corner);
+    if (QWindow *handle = window->windowHandle())
+        handle->setFramePosition(corner);
+    KeepOnScreen(window);
+}
+
+void KeepOnScreen(QWidget *window) {
+    const QRect inside = window->geometry();
+    const QRect frame = inside.marginsAdded(FrameMargins(window));
+    const QRect area = ScreenFor(frame)->availableGeometry();
+    int dx = 0, dy = 0;
+    if (frame.right() > area.right())
+        dx = area.right() - frame.right();
+    if (frame.left() + dx < area.left())
+        dx = area.left() - frame.left();
+    if (frame.bottom() > area.bottom())
+        dy = area.bottom() - frame.bottom();
+    if (frame.top() + dy < area.top())
+        dy = area.top() - frame.top();
+    if (dx != 0 || dy != 0)
+        SetInside(window, inside.translated(dx, dy));
+}
+
+bool SizeFitsTheScreens(qint64 width, qint64 height) {
+    const QRect all = QGuiApplication::primaryScreen()->virtualGeometry();
+    return width > 0 && height > 0 && width <= all.width() && height <= all.height();
+}
+
+bool PlaceFitsTheScreens(qint64 left, qint64 top, qint64 width, qint64 height) {
+    if (!SizeFitsTheScreens(width, height))
+        return false;
+    const QRect all = QGuiApplication::primaryScreen()->virtualGeometry();
+    // Far outside the screens, the place is no place at all; near them, it is safe to
+    // make a rectangle of it.
+    if (left < qint64(all.left()) - width || left > all.right() ||
+        top < qint64(all.top()) - height || top > all.bottom())
+        return false;
+    const QRect place{int(left), int(top), int(width), int(height)};
+    for (const QScreen *screen : QGuiApplication::screens())
+        if (screen->geometry().intersects(place))
+            return true;
+    return false;
 }
 
 QString MenuText(const QString &caption) {

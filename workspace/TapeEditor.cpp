@@ -1,6 +1,7 @@
 #include "workspace/TapeEditor.h"
 
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -180,6 +181,19 @@ bool TapeEditor::event(QEvent *event) {
         }
     }
     return QPlainTextEdit::event(event);
+}
+
+bool TapeEditor::canInsertFromMimeData(const QMimeData *source) const {
+    return !isReadOnly() && source && source->hasText();
+}
+
+// The text is taken once and inserted as plain text; the data itself goes no further.
+void TapeEditor::insertFromMimeData(const QMimeData *source) {
+    if (!canInsertFromMimeData(source))
+        return;
+    const QString text = source->text();
+    if (!text.isEmpty())
+        insertPlainText(text);
 }
 
 void TapeEditor::resizeEvent(QResizeEvent *event) {

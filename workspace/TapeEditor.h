@@ -54,6 +54,10 @@ class TapeEditor : public QPlainTextEdit {
   protected:
     bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // Only text is taken from the clipboard, the selection or a drop: data without text
+    // (an empty clipboard, one whose program has closed) is refused before it is read.
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
 
   private:
     void MarkChangedLines(int position, int charsRemoved, int charsAdded);

@@ -1,6 +1,7 @@
 #include "workspace/TapeFile.h"
 
 #include "files/SafeWrite.h"
+#include "settings/FileLimits.h"
 #include "simulator/NivorInOut.h"
 
 #include <QFile>
@@ -59,16 +60,10 @@ int ColumnOfByte(const QString &line, int byte, TapeEncoding encoding) {
 }
 
 bool ReadTapeFile(const QString &path, QString &text, TapeEncoding &encoding, QString &error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
+    QByteArray bytes;
+    if (FileLimits::ReadRegularFile(path, FileLimits::TAPE_BYTES, bytes, error) !=
+        FileLimits::ReadResult::Read)
         return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        error = file.errorString();
-        return false;
-    }
     text = DecodeTape(bytes, encoding);
     return true;
 }

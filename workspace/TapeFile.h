@@ -17,7 +17,8 @@ QByteArray EncodeTape(const QString &text, TapeEncoding encoding);
 // UTF-8 once it holds a character that Latin-1 has not.
 TapeEncoding EncodingFor(const QString &text, TapeEncoding encoding);
 
-// On failure the result is false and error holds the system's reason.
+// On failure the result is false and error holds the system's reason. Only a regular
+// file of at most FileLimits::TAPE_BYTES is read: a pipe or a huge file is refused.
 bool ReadTapeFile(const QString &path, QString &text, TapeEncoding &encoding, QString &error);
 // Each line followed by LF, in the encoding given, a byte-order mark first for
 // Utf8WithBom. The file holds the old content or the new, never a part (SafeWrite).

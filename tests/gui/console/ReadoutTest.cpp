@@ -2,6 +2,10 @@
 // the pointer on the tube and on the register strips.
 #include "RunControlFixture.h"
 
+#include <QApplication>
+#include <QEnterEvent>
+#include <QMouseEvent>
+
 // Readable texts in failure messages.
 inline void PrintTo(const QString &text, std::ostream *out) {
     *out << '"' << text.toStdString() << '"';
@@ -138,6 +142,48 @@ TEST_F(RunControl, RegisterStripsShowTheirValueOnEntry) {
         EXPECT_EQ(status, "");
     }
     EXPECT_FALSE(NivorForm1->hsSCR->OnMouseEnter) << "the sequence control shows no readout";
+}
+
+// The areas as the window system reaches them: Qt gives a disabled widget its enter and
+// leave events too. With Hints off no area shows a readout; with Short Tanks off the
+// strips show none (they draw zeros) while the tube still does.
+TEST_F(RunControl, DisabledAreasShowNoReadout) {
+    ACC[0] = 0x8000;
+    MPR[0] = MPD[0] = 3;
+    ORDER = (Code('A') << 12) | (70 << 1);
+    struct Case {
+        bool hints, shortTanks;
+        bool tube, strips; // a readout expected
+    };
+    const Case cases[] = {{false, true, false, false},
+                          {false, false, false, false},
+                          {true, false, true, false},
+                          {true, true, true, true}};
+    const QString untouched = QStringLiteral("(untouched)");
+    for (const Case &c : cases) {
+        NivorSettings::STSENABLED = c.shortTanks;
+        NivorForm->SetHints(c.hints);
+        const std::string name = std::string("hints ") + (c.hints ? "on" : "off") +
+                                 ", short tanks " + (c.shortTanks ? "on" : "off");
+        for (THoverShape *area :
+             {NivorForm1->hsOrder, NivorForm1->hsMPR, NivorForm1->hsMPD, NivorForm1->hsACC}) {
+            status = untouched;
+            QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+            QApplication::sendEvent(area, &enter);
+            EXPECT_EQ(status != untouched, c.strips) << name << ": " << status.toStdString();
+        }
+        status = untouched;
+        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), QPointF(2, 2), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(NivorForm1->hsLT, &move);
+        EXPECT_EQ(status != untouched, c.tube) << name << ": the tube";
+        // Leaving the tube clears its readout only while Hints are on.
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(NivorForm1->hsLTouter, &leave);
+        EXPECT_EQ(status.isEmpty(), c.hints) << name << ": leaving the tube";
+    }
+    NivorSettings::STSENABLED = true;
+    NivorForm->SetHints(false);
 }
 
 } // namespace

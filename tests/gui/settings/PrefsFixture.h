@@ -2,6 +2,7 @@
 // option goes back to its default afterwards.
 #pragma once
 
+#include "settings/FileLimits.h"
 #include "settings/NivorIni.h"
 #include "settings/NivorOptions.h"
 #include "workspace/WorkspaceFixture.h"
@@ -13,7 +14,8 @@
 class Prefs : public Workspace {
   protected:
     void SetUp() override {
-        Workspace::SetUp(); // with no preferences file
+        Workspace::SetUp();      // with no preferences file
+        FileLimits::TakeNotes(); // what an earlier test left unread is not this one's
         fmMain->WorkOutLocations();
         fmNivorOptions->ReadOptions(true); // every default, as at a first start
     }

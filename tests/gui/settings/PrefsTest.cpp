@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
+#include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -36,7 +38,7 @@ TEST_F(Prefs, FirstStartGivesEveryDefault) {
 }
 
 TEST_F(Prefs, ReadsEveryKeyOfTheTableInAnyLetterCase) {
-    WritePrefsFile("[toolbarplacement]\ntop=30\nleft=40\nwidth=900\n"
+    WritePrefsFile("[toolbarplacement]\ntop=30\nleft=40\nwidth=650\n"
                    "[NivorFormPlacement]\nTop=50\nLeft=60\n"
                    "[ToolBarPresets]\nSound=0\nRealTime=1\nHints=1\nShortTanks=0\n"
                    "[StartUp]\nAutoOpenRecent=0\n"
@@ -46,7 +48,7 @@ TEST_F(Prefs, ReadsEveryKeyOfTheTableInAnyLetterCase) {
                    "[NivorFormScaleFactor]\nSF=133\nFontSize=14\n");
     fmMain->ReadPrefs();
     EXPECT_EQ(fmMain->geometry().topLeft(), QPoint(40, 30));
-    EXPECT_EQ(fmMain->width(), 900);
+    EXPECT_EQ(fmMain->width(), 650);
     EXPECT_EQ(NivorForm1->geometry().topLeft(), QPoint(60, 50));
     EXPECT_FALSE(NivorSound::SOUND);
     EXPECT_TRUE(NivorSettings::REALTIME);
@@ -206,14 +208,16 @@ TEST_F(Prefs, EverythingSurvivesARestart) {
     TfmEdit *W = Open(orbit);
     W->setGeometry(70, 120, 410, 330);
     fmMain->setGeometry(QRect(QPoint(5, 6), fmMain->size()));
-    NivorForm1->setGeometry(QRect(QPoint(300, 200), NivorForm1->size()));
+    // Places and a size that stand wholly on the test's screen of 800 x 600: one that did
+    // not would be moved onto it.
+    NivorForm1->setGeometry(QRect(QPoint(100, 150), NivorForm1->size()));
 
     fmNivorOptions->FormShow();
     fmNivorOptions->cbSound->setChecked(false);
     fmNivorOptions->cbStopBell->setChecked(true);
     fmNivorOptions->cbDigClock->setChecked(true);
     fmNivorOptions->rbIO1->setChecked(true);
-    fmNivorOptions->ComboNivorResize->setCurrentIndex(2); // 133
+    fmNivorOptions->ComboNivorResize->setCurrentIndex(0); // 83
     fmNivorOptions->buNivorApplyClick();
     fmNivorOptions->buSaveClick();
     fmNivorOptions->buCancelClick();
@@ -234,10 +238,10 @@ TEST_F(Prefs, EverythingSurvivesARestart) {
     EXPECT_TRUE(NivorSettings::DIGITAL_CLOCK);
     EXPECT_EQ(NivorSettings::IOS, 1);
     EXPECT_EQ(fmMain->cmboIOs->currentIndex(), 0);
-    EXPECT_EQ(NivorSettings::SF, 133);
+    EXPECT_EQ(NivorSettings::SF, 83);
     EXPECT_FALSE(fmMain->cbSound->isChecked());
     EXPECT_EQ(fmMain->geometry().topLeft(), QPoint(5, 6));
-    EXPECT_EQ(NivorForm1->geometry().topLeft(), QPoint(300, 200));
+    EXPECT_EQ(NivorForm1->geometry().topLeft(), QPoint(100, 150));
     EXPECT_EQ(RecentPaths(), (QStringList{orbit, squares}));
     ASSERT_NE(fmEditFront, nullptr);
     EXPECT_EQ(fmEditFront->Hint(), orbit);
@@ -245,6 +249,190 @@ TEST_F(Prefs, EverythingSurvivesARestart) {
 
     NivorSettings::SF = 100;
     NivorOptions::ApplyConsole();
+    NivorForm1->hide();
+}
+
+// Preferences files a start may meet that the program never wrote: numbers at and past
+// the integer limits, garbage, keys missing, a recent list of absurd length, and files
+// that are no files. Each reads as the defaults it cannot give, without a crash or a
+// wait, and whatever was left unread is noted for the start's message.
+struct Hostile {
+    const char *name;
+    std::function<void(const QString &path)> make;
+    const char *note; // a piece of the note, or empty when nothing is left unread
+    int recent;       // entries in Open Recent
+};
+
+class HostilePrefs : public Prefs, public ::testing::WithParamInterface<Hostile> {
+  protected:
+    void TearDown() override {
+        QDir().rmdir(PrefsPath()); // the case of a folder
+        Prefs::TearDown();
+    }
+};
+
+QByteArray RecentEntries(int count, const QString &path) {
+    QByteArray text = "[Recent]\n";
+    for (int i = 0; i < count; ++i)
+        text += "file" + QByteArray::number(i) + "=" + path.toUtf8() + "\n";
+    return text;
+}
+
+void Write(const QString &path, const QByteArray &text) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+TEST_P(HostilePrefs, ReadAsTheDefaultsTheyCannotGive) {
+    const Hostile &c = GetParam();
+    QDir().mkpath(QFileInfo(PrefsPath()).path());
+    c.make(PrefsPath());
+    fmMain->ReadPrefs();
+    const QStringList notes = FileLimits::TakeNotes();
+    const QString told = notes.join('\n');
+    EXPECT_TRUE(*c.note ? told.contains(QString::fromUtf8(c.note)) : notes.isEmpty())
+        << told.toStdString();
+    EXPECT_EQ(RecentPaths().size(), c.recent);
+    EXPECT_EQ(fmMain->RECENT_ITEM_COUNT, c.recent);
+    // Every window stands wholly on the screen, at its default where its place was bad.
+    const QRect screen(QPoint(), Screen());
+    EXPECT_TRUE(screen.contains(fmMain->geometry())) << fmMain->geometry().x();
+    EXPECT_TRUE(screen.contains(NivorForm1->geometry())) << NivorForm1->geometry().x();
+    EXPECT_GE(fmMain->width(), fmMain->minimumWidth());
+    EXPECT_TRUE(NivorSettings::IsScaleFactor(NivorSettings::SF));
+    EXPECT_EQ(NivorSettings::IOS, 2);
+}
+
+const auto PREFS = [](const char *text) {
+    return [text](const QString &path) { Write(path, text); };
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HostilePrefs,
+    ::testing::Values(
+        Hostile{"PlacesAtTheIntegerLimit",
+                PREFS("[ToolbarPlacement]\nTop=2147483647\nLeft=2147483647\nWidth=2147483647\n"
+                      "[NivorFormPlacement]\nTop=2147483600\nLeft=2147483600\n"),
+                "", 0},
+        Hostile{"PlacesAtTheNegativeLimit",
+                PREFS("[ToolbarPlacement]\nTop=-2147483648\nLeft=-2147483648\n"
+                      "Width=-2147483648\n[NivorFormPlacement]\nTop=-2147483648\n"
+                      "Left=-2147483648\n"),
+                "", 0},
+        Hostile{"NumbersPastTheLimit",
+                PREFS("[ToolbarPlacement]\nTop=99999999999999999999\nLeft=-9223372036854775808\n"
+                      "Width=9223372036854775807\n[NivorFormPlacement]\nLeft=4294967296\n"
+                      "[Other]\nInitialOrders=2147483647\n[NivorFormScaleFactor]\nSF=-1\n"),
+                "", 0},
+        Hostile{"Garbage",
+                PREFS("\x01\x02\xff\xfe[[[\n=\n[ToolbarPlacement\nTop=\x80\x81\nWidth=1e9\n"
+                      "[]\n==\n[Recent]\nNum=twelve\nfile0\n"),
+                "", 0},
+        Hostile{"MissingKeys", PREFS("[ToolbarPlacement]\nLeft=20\n[NivorFormPlacement]\n"), "", 0},
+        Hostile{"RecentNumAtTheLimit",
+                [](const QString &path) {
+                    Write(path, "[Recent]\nNum=2147483647\nfile0=" + path.toUtf8() + "\n");
+                },
+                "claims 2147483647 entries", 1},
+        Hostile{"RecentNumOfAHundredMillion",
+                [](const QString &path) { Write(path, "[Recent]\nNum=100000000\n"); },
+                "claims 100000000 entries", 0},
+        Hostile{"RecentNumNegative",
+                [](const QString &path) {
+                    Write(path, "[Recent]\nNum=-2147483648\nfile0=" + path.toUtf8() + "\n");
+                },
+                "", 0},
+        Hostile{"FortyRecentEntries",
+                [](const QString &path) {
+                    Write(path, "[Recent]\nNum=40\n" + RecentEntries(40, path).mid(9));
+                },
+                "only the first 32", 32},
+        Hostile{"TenThousandRecentEntries",
+                [](const QString &path) {
+                    Write(path, "[Recent]\nNum=10000\n" + RecentEntries(10000, path).mid(9));
+                },
+                "larger than 256 KB", 0},
+        Hostile{"AFifo", [](const QString &path) { ASSERT_EQ(mkfifo(qPrintable(path), 0600), 0); },
+                "not a regular file", 0},
+        Hostile{"AFolder", [](const QString &path) { ASSERT_TRUE(QDir().mkpath(path)); },
+                "it is a folder", 0},
+        Hostile{"ALinkToDevNull",
+                [](const QString &path) { ASSERT_TRUE(QFile::link("/dev/null", path)); }, "", 0},
+        Hostile{"HundredsOfMegabytes",
+                [](const QString &path) {
+                    QFile file(path);
+                    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                    file.write("[ToolbarPlacement]\nTop=10\n");
+                    ASSERT_TRUE(file.resize(300 * 1024 * 1024)); // sparse: no disk used
+                },
+                "larger than 256 KB", 0}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A preferences file too large to read is left as it was at the close: writing it would
+// lose all that was not read.
+TEST_F(Prefs, AFileTooLargeToReadIsNotWrittenOver) {
+    QString big(300 * 1024, QLatin1Char(';'));
+    WritePrefsFile("[ToolbarPlacement]\nTop=10\n" + big.toUtf8());
+    fmMain->ReadPrefs();
+    fmMain->WritePrefs();
+    EXPECT_EQ(PrefsFile(), "[ToolbarPlacement]\nTop=10\n" + big.toUtf8());
+}
+
+// All that the start left unread is told once, in one message, when both windows stand.
+TEST_F(Prefs, TheStartTellsWhatItLeftUnreadInOneMessage) {
+    const QString pipe = folder.filePath("pipe.txt");
+    ASSERT_EQ(mkfifo(qPrintable(pipe), 0600), 0);
+    const QString huge = WriteFile("huge.txt", "T64K\n");
+    ASSERT_TRUE(QFile::resize(huge, 200 * 1024 * 1024));
+    Write(PrefsPath(),
+          "[Recent]\nNum=2147483647\nfile0=" + huge.toUtf8() + "\nfile1=" + pipe.toUtf8() + "\n");
+    fmMain->show();
+    QApplication::processEvents();
+    EXPECT_EQ(fmEditFront, nullptr) << "the huge tape is not opened";
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    const QStringList told = questions.filter(QStringLiteral("claims 2147483647 entries"));
+    ASSERT_EQ(told.size(), 1) << questions.join('\n').toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("Cannot read file ") + huge +
+                                 QStringLiteral(": it is larger than 512 KB")))
+        << told[0].toStdString();
+    EXPECT_EQ(RecentPaths(), (QStringList{huge, pipe}));
+    NivorForm1->hide();
+}
+
+// A window whose place would put part of it off the screen is moved just enough to stand
+// wholly on it; where it fits, it keeps its place.
+TEST_F(Prefs, AWindowPartlyOffTheScreenIsMovedJustEnoughOntoIt) {
+    const QSize screen = Screen();
+    WritePrefsFile("[ToolbarPlacement]\nTop=" + QByteArray::number(screen.height() - 10) +
+                   "\nLeft=" + QByteArray::number(screen.width() - 500) + "\nWidth=600\n" +
+                   "[NivorFormPlacement]\nTop=" + QByteArray::number(screen.height() - 100) +
+                   "\nLeft=" + QByteArray::number(screen.width() - 100) + "\n");
+    fmMain->ReadPrefs();
+    EXPECT_EQ(fmMain->geometry(), QRect(screen.width() - 600, screen.height() - fmMain->height(),
+                                        600, fmMain->height()));
+    EXPECT_EQ(NivorForm1->geometry(), QRect(screen.width() - 614, screen.height() - 386, 614, 386));
+}
+
+// A larger console from the options dialog is moved onto the screen; one larger than the
+// screen has its top left corner on it. Smaller again, it stays where it was moved.
+TEST_F(Prefs, ALargerConsoleFromTheOptionsIsMovedOntoTheScreen) {
+    const QSize screen = Screen();
+    ASSERT_LT(screen.width(), 816) << "the case is for a screen narrower than the console";
+    const int top = screen.height() - 400;
+    PlaceWindow(NivorForm1, 150, top, 614, 386);
+    NivorForm1->show(); // framed, as the options dialog finds it
+    EXPECT_EQ(NivorForm1->geometry().topLeft(), QPoint(150, top));
+    NivorSettings::SF = 133; // 816 x 513
+    NivorOptions::ApplyConsole();
+    const QRect frame = NivorForm1->frameGeometry();
+    EXPECT_EQ(frame.left(), 0) << "too wide: its left edge on the screen";
+    EXPECT_EQ(frame.bottom(), screen.height() - 1) << "moved up just enough";
+    const QPoint moved = NivorForm1->geometry().topLeft();
+    NivorSettings::SF = 100;
+    NivorOptions::ApplyConsole();
+    EXPECT_EQ(NivorForm1->geometry().topLeft(), moved) << "smaller, it fits where it is";
     NivorForm1->hide();
 }
 

@@ -12,20 +12,42 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-x_session 1600x1000 xwininfo || { echo "skipped"; exit 77; }
+x_session 1600x1000 xwininfo xprop || { echo "skipped"; exit 77; }
 
-# A first start puts the main window in the screen's corner with its title bar in view:
-# its inside starts below the top of the screen.
+# The frame of a window as "left top right bottom": its inside's place on the screen
+# widened by the frame the window manager drew around it.
+frame_of() {
+    local x y w h extents
+    x=$(xwininfo -id "$1" | sed -n 's/^ *Absolute upper-left X: *//p')
+    y=$(xwininfo -id "$1" | sed -n 's/^ *Absolute upper-left Y: *//p')
+    w=$(xwininfo -id "$1" | sed -n 's/^ *Width: *//p')
+    h=$(xwininfo -id "$1" | sed -n 's/^ *Height: *//p')
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ,)
+    read -r el er et eb <<< "${extents:-0 0 0 0}"
+    echo "$((x - el)) $((y - et)) $((x + w + er)) $((y + h + eb))"
+}
+
+# A first start puts the main window's frame, title bar and all, in the screen's corner;
+# with the console at 200 percent, the console stands wholly on the screen.
+mkdir -p "$work/.local"
+printf '[NivorFormScaleFactor]\nSF=200\n' > "$work/.local/NivorLX_Prefs.ini"
 HOME=$work QT_QPA_PLATFORM=xcb "$program" > /dev/null 2>&1 &
 nivor=$!
 main=$(find_window '^The Nivor Simulator$') || { echo "first start: no main window"; exit 1; }
+console=$(find_window '^Nivor$') || { echo "first start: no console"; exit 1; }
 sleep 1
-inside_top=$(xwininfo -id "$main" | sed -n 's/^ *Absolute upper-left Y: *//p')
+read -r main_left main_top _ _ <<< "$(frame_of "$main")"
+read -r left top right bottom <<< "$(frame_of "$console")"
 xdotool windowactivate --sync "$main" key alt+F4
 wait "$nivor"
 nivor=""
-if [ "$inside_top" -le 0 ]; then
-    echo "first start: the main window's title bar is above the screen (inside at y=$inside_top)"
+rm "$work/.local/NivorLX_Prefs.ini"
+if [ "$main_left" -ne 0 ] || [ "$main_top" -ne 0 ]; then
+    echo "first start: the main window's frame is at $main_left,$main_top, not in the corner"
+    exit 1
+fi
+if [ "$left" -lt 0 ] || [ "$top" -lt 0 ] || [ "$right" -gt 1600 ] || [ "$bottom" -gt 1000 ]; then
+    echo "console at 200 percent: its frame $left,$top to $right,$bottom is not on the screen"
     exit 1
 fi
 

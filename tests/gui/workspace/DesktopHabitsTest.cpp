@@ -3,6 +3,8 @@
 // squeezed, and the console's label with a long tape name.
 #include "WorkspaceFixture.h"
 
+#include "console/NivorMain.h"
+
 #include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +13,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <set>
 
 namespace {
@@ -161,4 +164,36 @@ TEST_F(Workspace, TheConsoleLabelKeepsOutputFromAndElidesALongNameInTheMiddle) {
     label->resize(size);
     EXPECT_EQ(label->text(), "Output From: orbit");
     NivorForm1->hide();
+}
+
+// A readout is read whole: one wider than the status bar's place takes the room of the
+// library tabs beside it while it shows; one wider than the whole window is shown beside
+// the pointer as well.
+TEST_F(Workspace, ALongReadoutIsShownWhole) {
+    ShowMainWindow();
+    const QString longest = QStringLiteral("      WORD 1023   Order = W 1023 D   Integer 1023F = "
+                                           "-65536   Fraction 1022D = -0.99999999999");
+    const auto room = [](const QString &text) {
+        return fmMain->StatusBar->fontMetrics().horizontalAdvance(text);
+    };
+    ASSERT_GT(room(longest), fmMain->Panel2->width()) << "the readout does not need more room";
+    fmMain->resize(room(longest) + 100, fmMain->height());
+    QApplication::processEvents();
+    NivorMain::ShowStatus(longest);
+    EXPECT_EQ(fmMain->StatusBar->currentMessage(), longest);
+    EXPECT_GE(fmMain->StatusBar->width(), room(longest) + 18) << "cut off";
+    EXPECT_FALSE(QToolTip::isVisible());
+
+    NivorMain::ShowStatus(QStringLiteral("      ORDER TANK = A 70 F"));
+    EXPECT_EQ(fmMain->StatusBar->width(), fmMain->Panel2->width()) << "the tabs are back";
+
+    fmMain->resize(fmMain->minimumWidth(), fmMain->height());
+    QApplication::processEvents();
+    const QString wider = longest + longest;
+    NivorMain::ShowStatus(wider);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), wider);
+    NivorMain::ShowStatus(QString());
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); })) << "a tip goes late";
+    fmMain->hide();
 }

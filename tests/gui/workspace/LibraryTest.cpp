@@ -2,6 +2,7 @@
 // subroutine and opening a post-mortem routine.
 #include "WorkspaceFixture.h"
 
+#include "settings/FileLimits.h"
 #include "workspace/Library.h"
 #include "workspace/LibraryCatalog.h"
 
@@ -9,6 +10,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -392,6 +395,86 @@ TEST_F(Library, APostmortemRoutineThatCannotBeReadLeavesNoWindowAndTheConsoleAlo
         EXPECT_TRUE(NivorInOut::TapeText.empty());
     }
     EXPECT_EQ(fmMain->miFileNewClick()->Caption(), "Untitled 1");
+}
+
+} // namespace
+
+namespace {
+
+// Catalogues a library may hold that no one wrote by hand: counts at the integer limit,
+// a pipe, hundreds of megabytes. Each gives a library of sane size at once, and notes
+// what it left out for the start's message.
+struct HostileCatalog {
+    const char *name;
+    std::function<void(const QString &subroutines, const QString &postmortems)> make;
+    const char *note;
+    int routines, postmortems; // in the menus
+};
+
+class HostileCatalogs : public Library, public ::testing::WithParamInterface<HostileCatalog> {};
+
+TEST_P(HostileCatalogs, GiveASaneLibraryAndANote) {
+    MakeTapes("", "");
+    const QString dir = folder.path();
+    const QString subroutines = dir + "/Subroutine Library/Catalog.ini";
+    const QString postmortems = dir + "/Postmortem Routines/Catalog.ini";
+    QFile::remove(subroutines);
+    QFile::remove(postmortems);
+    GetParam().make(subroutines, postmortems);
+    FileLimits::TakeNotes();
+    fmMain->LibrarySetup();
+    const QString notes = FileLimits::TakeNotes().join('\n');
+    EXPECT_TRUE(notes.contains(GetParam().note)) << notes.toStdString();
+    EXPECT_EQ(Main::LibraryCount, GetParam().routines);
+    EXPECT_EQ(fmMain->Subr->actions().last()->menu()->actions().size(), GetParam().postmortems);
+}
+
+void WriteText(const QString &path, const QByteArray &text) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HostileCatalogs,
+    ::testing::Values(
+        HostileCatalog{"CountsAtTheIntegerLimit",
+                       [](const QString &subroutines, const QString &postmortems) {
+                           WriteText(subroutines, "[Categories]\nnum=2147483647\nc1=Printing\n"
+                                                  "[Printing]\nnum=2147483647\ns1=PI Print\n");
+                           WriteText(postmortems, "[Postmortem Routines]\nNum=2147483647\n");
+                       },
+                       "claims 2147483647 entries: only the first 1000 are shown", 1000, 1000},
+        HostileCatalog{"AFifo",
+                       [](const QString &subroutines, const QString &) {
+                           ASSERT_EQ(mkfifo(qPrintable(subroutines), 0600), 0);
+                       },
+                       "not a regular file", 0, 0},
+        HostileCatalog{"HundredsOfMegabytes",
+                       [](const QString &, const QString &postmortems) {
+                           WriteText(postmortems, "[Postmortem Routines]\nNum=1\nf0=PMO x\n");
+                           ASSERT_TRUE(QFile::resize(postmortems, 300 * 1024 * 1024));
+                       },
+                       "larger than 256 KB", 0, 0}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A routine file larger than any routine is refused with the reason, not read into the tape.
+TEST_F(Library, AHugeRoutineIsRefusedWithItsReason) {
+    MakeTapes("[Categories]\nnum=1\nc1=Printing\n[Printing]\nnum=1\ns1=PI Print\n",
+              "[Postmortem Routines]\nNum=1\nf0=PMO Orders\n");
+    const QString routine = WriteFile("Subroutine Library/PI.txt", "T64K\n");
+    ASSERT_TRUE(QFile::resize(routine, 600 * 1024 * 1024));
+    WriteFile("Postmortem Routines/PMO.txt", "");
+    ASSERT_TRUE(QFile::resize(folder.filePath("Postmortem Routines/PMO.txt"), 600 * 1024 * 1024));
+    fmMain->LibrarySetup();
+    TfmEdit *W = fmMain->miFileNewClick();
+    answers << QMessageBox::Yes;
+    fmMain->LoadSubrFromBitBtn(Main::LibraryButtons.first());
+    EXPECT_EQ(Text(W), "");
+    fmMain->PMLoadFromBitBtn(Buttons(1).first());
+    EXPECT_EQ(fmEditFront, W) << "no window for the routine";
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_EQ(errors[0], "Cannot read file " + routine + ": it is larger than 512 KB");
 }
 
 } // namespace
