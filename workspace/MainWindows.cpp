@@ -97,6 +97,10 @@ QRect WindowPlace(const QWidget *window) {
 
 namespace {
 
+bool IsFramed(const QWidget *window) {
+    return window->isVisible() && window->frameGeometry() != window->geometry();
+}
+
 // The frame the window manager puts around a window: known once it has framed the
 // window; until then, that of another window it has framed.
 QMargins FrameMargins(const QWidget *window) {
@@ -105,13 +109,10 @@ QMargins FrameMargins(const QWidget *window) {
         return QMargins(inside.left() - frame.left(), inside.top() - frame.top(),
                         frame.right() - inside.right(), frame.bottom() - inside.bottom());
     };
-    const auto framed = [](const QWidget *w) {
-        return w->isVisible() && w->frameGeometry() != w->geometry();
-    };
-    if (framed(window))
+    if (IsFramed(window))
         return margins(window);
     for (const QWidget *other : ApplicationWindows())
-        if (framed(other))
+        if (IsFramed(other))
             return margins(other);
     return QMargins();
 }
@@ -133,8 +134,9 @@ const QScreen *ScreenFor(const QRect &rect) {
     return best;
 }
 
-// Keeps a placed window on the screen once the window manager has framed it, when its
-// frame is known: at its first exposure after the placing.
+// Keeps a placed window on the screen once the window manager has framed it and Qt
+// knows the frame: from its first exposure after the placing, looked at again for a
+// while until the frame is known (where no window manager frames it, it never is).
 class FitWhenFramed : public QObject {
   public:
     explicit FitWhenFramed(QWidget *window) : QObject(window), window(window) {
@@ -147,16 +149,28 @@ class FitWhenFramed : public QObject {
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (watched == window && event->type() == QEvent::Show && window->windowHandle())
             window->windowHandle()->installEventFilter(this);
-        if (watched == window->windowHandle() && event->type() == QEvent::Expose &&
+        if (!looking && watched == window->windowHandle() && event->type() == QEvent::Expose &&
             window->windowHandle()->isExposed()) {
-            QTimer::singleShot(0, window, [w = window] { KeepOnScreen(w); });
-            deleteLater();
+            looking = true;
+            QTimer::singleShot(0, this, [this] { Look(); });
         }
         return false;
     }
 
   private:
+    void Look() {
+        constexpr int LOOKS = 30, INTERVAL_MS = 100;
+        if (!IsFramed(window) && ++looks < LOOKS) {
+            QTimer::singleShot(INTERVAL_MS, this, [this] { Look(); });
+            return;
+        }
+        KeepOnScreen(window);
+        deleteLater();
+    }
+
     QWidget *window;
+    bool looking = false;
+    int looks = 0;
 };
 
 const char *const FIT_WHEN_FRAMED = "fitWhenFramed";

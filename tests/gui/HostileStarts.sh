@@ -18,6 +18,18 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+
+# Like find_window, for a window that is shown: Qt keeps an unmapped window of the
+# console's title as well.
+find_shown() {
+    local id
+    for _ in $(seq 150); do
+        id=$(xdotool search --onlyvisible --name "$1" 2> /dev/null | head -1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
 x_session 1600x1000 || { echo "skipped"; exit 77; }
 
 # The program finds its library beside itself: a copy of its own with a library to spoil.
@@ -87,7 +99,7 @@ for entry in "${cases[@]}"; do
     eval "$spoil"
     HOME=$home QT_QPA_PLATFORM=xcb "$work/program/nivor" > "$work/output" 2>&1 &
     nivor=$!
-    if ! find_window '^The Nivor Simulator$' > /dev/null || ! find_window '^Nivor$' > /dev/null; then
+    if ! find_window '^The Nivor Simulator$' > /dev/null || ! find_shown '^Nivor$' > /dev/null; then
         echo "$name: the windows did not appear"
         status=1
         kill "$nivor" 2> /dev/null

@@ -12,6 +12,18 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+
+# Like find_window, for a window that is shown: Qt keeps an unmapped window of the
+# console's title as well.
+find_shown() {
+    local id
+    for _ in $(seq 150); do
+        id=$(xdotool search --onlyvisible --name "$1" 2> /dev/null | head -1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
 x_session 1600x1000 xwininfo xprop || { echo "skipped"; exit 77; }
 
 # The frame of a window as "left top right bottom": its inside's place on the screen
@@ -34,7 +46,7 @@ printf '[NivorFormScaleFactor]\nSF=200\n' > "$work/.local/NivorLX_Prefs.ini"
 HOME=$work QT_QPA_PLATFORM=xcb "$program" > /dev/null 2>&1 &
 nivor=$!
 main=$(find_window '^The Nivor Simulator$') || { echo "first start: no main window"; exit 1; }
-console=$(find_window '^Nivor$') || { echo "first start: no console"; exit 1; }
+console=$(find_shown '^Nivor$') || { echo "first start: no console"; exit 1; }
 sleep 1
 read -r main_left main_top _ _ <<< "$(frame_of "$main")"
 read -r left top right bottom <<< "$(frame_of "$console")"
