@@ -45,8 +45,10 @@ NivorIni::NivorIni(const QString &path, qint64 maxBytes) : Path(path) {
     if (result != FileLimits::ReadResult::Read) {
         if (result != FileLimits::ReadResult::Absent)
             UnreadReason = error;
-        LeaveAsItIs =
-            result == FileLimits::ReadResult::TooLarge || result == FileLimits::ReadResult::Failed;
+        // A pipe would hold the writer until something read it, and a folder or device is
+        // no place for settings.
+        LeaveAsItIs = result == FileLimits::ReadResult::TooLarge ||
+                      result == FileLimits::ReadResult::NotAFile;
         return;
     }
     const QString text = QString::fromUtf8(bytes);

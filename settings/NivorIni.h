@@ -33,9 +33,9 @@ class NivorIni {
     void WriteBool(const QString &section, const QString &key, bool value);
 
     // Writes the file whole or not at all (SafeWrite), making its folder if need be.
-    // False with the system's reason in error when that failed. A file that is there but
-    // could not be read (too large, no permission) is left as it is, as the start told:
-    // writing it would lose what was not read.
+    // False with the system's reason in error when that failed. A file too large to read
+    // is left as it is, as the start told: writing it would lose what was not read. So is
+    // one that is no regular file (a pipe, a folder), /dev/null apart.
     bool UpdateFile(QString &error);
     // UpdateFile, telling the user in an error box when it failed.
     bool UpdateFileOrReport(QWidget *parent);

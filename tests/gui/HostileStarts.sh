@@ -122,7 +122,12 @@ for entry in "${cases[@]}"; do
         echo "$name: told of something left unread, where nothing was"
         status=1
     fi
-    [ -n "$message" ] && xdotool windowactivate --sync "$message" key Return
+    # Dismissed as a user does; on a busy machine a key may come before the box takes it.
+    for _ in $(seq 20); do
+        [ -n "$message" ] && xdotool search --onlyvisible --name '^Files left unread$' > /dev/null 2>&1 || break
+        xdotool windowactivate --sync "$message" key --window "$message" Return 2> /dev/null
+        sleep 0.5
+    done
     if ! quit; then
         echo "$name: did not quit cleanly"
         cat "$work/output"
