@@ -381,8 +381,8 @@ void TfmMain::ReadPrefs() {
         const qint64 storeHeight = number(store, QStringLiteral("Height"), 480);
         if (storeWidth >= 100 && storeHeight >= 100 &&
             PlaceFitsTheScreens(storeLeft, storeTop, storeWidth, storeHeight))
-            StoreWindowPlace = QRect(int(storeLeft), int(storeTop), int(storeWidth),
-                                     int(storeHeight));
+            StoreWindowPlace =
+                QRect(int(storeLeft), int(storeTop), int(storeWidth), int(storeHeight));
     }
 
     // Entries keep their numbers in the file; one whose file has gone closes up. Only
