@@ -1,10 +1,14 @@
 // The console running as in the program, its timers driven by the event loop for some
 // seconds: orders a wall-clock second in fast mode at each size; in real time, how far
 // the simulated clock strays from the wall clock at any tick and the share of a processor
-// used; and the share used while the machine is idle. The seconds are the argument.
+// used; the share used while the machine is idle; and Full Speed against the runner on
+// the same tape. The seconds are the argument.
+#include "cli/NivorRun.h"
 #include "console/NivorMain.h"
 #include "console/NivorMain1.h"
 #include "settings/NivorSettings.h"
+#include "simulator/NivorIOs.h"
+#include "simulator/NivorInOut.h"
 #include "simulator/NivorSim.h"
 #include "simulator/NivorSound.h"
 
@@ -13,6 +17,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <sstream>
 #include <sys/resource.h>
 
 namespace {
@@ -119,5 +124,70 @@ void BM_IdleLoad(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_IdleLoad)->Arg(5)->Iterations(1)->Unit(benchmark::kSecond);
+
+// A loop of two orders that counts a long number of about half a billion down to below
+// zero, then prints a letter and stops.
+const char *const LONG_LOOP = "T64K GK\n"
+                              "A80D S82D E65F O70F O71F ZF\n"
+                              "*F YF\n"
+                              "T80K PF P954F PD PF\n"
+                              "E64KPF\n";
+constexpr double LONG_LOOP_COUNT = 1908.0 * 262144; // the long number at 80
+
+// Orders the long loop has obeyed, from what is left of its count in the accumulator.
+double LongLoopOrders() {
+    return 2 * (LONG_LOOP_COUNT - (NivorSim::ACC[0] * 262144.0 + NivorSim::ACC[1]));
+}
+
+// The runner's orders a second on the long loop, its first 300 million orders.
+double RunnerOrdersPerSecond() {
+    NivorRun::RunOptions options;
+    options.maxOrders = 300000000;
+    std::ostringstream messages, trace;
+    QElapsedTimer wall;
+    wall.start();
+    const NivorRun::RunResult result = NivorRun::RunTape(LONG_LOOP, options, messages, trace);
+    const double seconds = wall.nsecsElapsed() / 1e9;
+    InstallMachineHooks(); // the runner has its own
+    return result.orders / seconds;
+}
+
+// The window at full speed against the runner on the same tape, in the same run: the
+// console at each size, with the short tanks drawn (1) or not (0).
+void BM_FullSpeedAgainstTheRunner(benchmark::State &state) {
+    const double seconds = static_cast<double>(state.range(2));
+    for (auto _ : state) {
+        const double runner = RunnerOrdersPerSecond();
+        ShowConsoleAt(static_cast<int>(state.range(0)));
+        NivorSettings::STSENABLED = state.range(1) != 0;
+        NivorSettings::REALTIME = false;
+        NivorSettings::FULLSPEED = true;
+        // As Start and the loading do, with the tape in the reader.
+        NivorSim::InitialiseSimulator();
+        NivorInOut::TapeText = LONG_LOOP;
+        NivorInOut::ResetInput();
+        NivorSim::ClearRegs();
+        int orderNumber = 0;
+        NivorIOs::PlaceInitialOrders(2, orderNumber, true);
+        NivorForm->Timer1Timer(); // the tape read, the count begun
+        const double before = LongLoopOrders();
+        QElapsedTimer wall;
+        wall.start();
+        RunEventLoop(seconds, nullptr);
+        const double window = (LongLoopOrders() - before) / (wall.nsecsElapsed() / 1e9);
+        if (!NivorSim::RUNNING)
+            state.SkipWithError("the loop ended");
+        state.counters["window_orders_per_second"] = window;
+        state.counters["runner_orders_per_second"] = runner;
+        state.counters["window_to_runner"] = window / runner;
+        NivorSim::RUNNING = false;
+        NivorSettings::FULLSPEED = false;
+        NivorSettings::STSENABLED = true;
+    }
+}
+BENCHMARK(BM_FullSpeedAgainstTheRunner)
+    ->ArgsProduct({{100, 200}, {1, 0}, {5}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 } // namespace

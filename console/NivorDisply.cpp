@@ -130,8 +130,11 @@ void DrawBit(int bit, int x, int y, bool marked) {
 void DrawReg(uint32_t newValue, uint32_t oldValue, int x, int y, int count, bool marked) {
     if (newValue == oldValue)
         return;
+    // A forgotten cache (all ones, which no word is) draws every bit: the picture there may
+    // show anything, and a bit that stays 1 would otherwise never be drawn.
+    const uint32_t redraw = oldValue == ~0u ? ~0u : newValue ^ oldValue;
     for (int i = 0; i < count; ++i)
-        if (((newValue >> i) & 1) != ((oldValue >> i) & 1))
+        if ((redraw >> i) & 1)
             DrawBit((newValue >> i) & 1, x - i * DOT_PITCH, y, marked);
 }
 

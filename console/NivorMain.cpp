@@ -13,6 +13,7 @@
 #include "simulator/NivorSound.h"
 
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -36,6 +37,19 @@ bool MenusStale = false;
 namespace {
 
 constexpr double MS_PER_DAY = 86400000.0;
+
+// The run timer's period.
+constexpr qint64 RUN_PERIOD_MS = 20;
+// A tick up to this late (a busy computer) is made up by starting the next ones sooner.
+constexpr qint64 MADE_UP_MS = 5 * RUN_PERIOD_MS;
+// Full Speed obeys orders until this much of a tick has passed, and leaves the rest of
+// the period to the drawing and to the events of every window.
+constexpr qint64 FULL_SPEED_BUSY_MS = 15;
+// Orders obeyed at full speed between two readings of the clock: some tens of microseconds.
+constexpr int ORDERS_PER_CLOCK_READING = 4096;
+
+// When the next tick of the run timer is due, on the steady clock.
+qint64 NextTickDue = 0;
 
 // Whether the menus were last refreshed with the clock away from zero.
 bool MenusShowClockRunning = false;
@@ -170,7 +184,7 @@ using namespace NivorMain;
 
 TNivorForm::TNivorForm(QObject *parent) : QObject(parent) {
     Timer1 = new QTimer(this);
-    Timer1->setInterval(20);
+    Timer1->setInterval(RUN_PERIOD_MS);
     Timer1->setTimerType(
         Qt::PreciseTimer); // a coarse timer may fire 5 % late: 9,500 orders a second
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
@@ -266,8 +280,19 @@ void TNivorForm::Timer1Timer() {
     // A timer that a test stopped stays stopped.
     const bool enabled = Timer1->isActive();
     Timer1->stop();
+    // The period counts from when this tick was due, so a late start does not lengthen
+    // it; a tick held for long (a reader's message box) starts afresh rather than with a
+    // burst of ticks, and so does one called before it was due.
+    const qint64 started = NivorSeams::SteadyMs();
+    const qint64 late = started - NextTickDue;
+    const qint64 due = late >= 0 && late < MADE_UP_MS ? NextTickDue : started;
+    NextTickDue = due + RUN_PERIOD_MS;
     const bool wasRunning = RUNNING;
-    if (RUNNING) {
+    if (RUNNING && NivorSettings::FULLSPEED) {
+        RunAtFullSpeed(started + FULL_SPEED_BUSY_MS);
+        if (HALTED)
+            ShowReaderStop();
+    } else if (RUNNING) {
         const int limit = NivorSettings::REALTIME ? 50 : 200;
         int count = 0;
         do {
@@ -299,7 +324,30 @@ void TNivorForm::Timer1Timer() {
             RefreshMenus();
     }
     if (enabled)
-        Timer1->start();
+        Timer1->start(static_cast<int>(std::max<qint64>(0, NextTickDue - NivorSeams::SteadyMs())));
+}
+
+// Nothing is drawn between the orders: the tube, the strips and the paper show the state
+// the batch leaves, and the teleprinter prints in silence.
+void TNivorForm::RunAtFullSpeed(qint64 deadline) {
+    using namespace NivorSim;
+    TeleprinterView *paper = NivorForm1 ? NivorForm1->memoNivorOutput : nullptr;
+    if (paper)
+        paper->Hold();
+    NivorSound::TELEPRINTER_SILENT = true;
+    do {
+        for (int i = 0; i < ORDERS_PER_CLOCK_READING; ++i) {
+            NivorDebug::Obey();
+            if (HALTED)
+                break;
+        }
+    } while (!HALTED && NivorSeams::SteadyMs() < deadline);
+    NivorSound::TELEPRINTER_SILENT = false;
+    if (paper)
+        paper->LetGo();
+    NivorDisply::MonitorStore();
+    if (NivorSettings::STSENABLED)
+        NivorDisply::MonitorRegs();
 }
 
 // The wall clock is read to the millisecond. Sleeping in steps of a millisecond holds the

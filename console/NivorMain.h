@@ -113,6 +113,8 @@ class TNivorForm : public QObject {
 
   private:
     bool Loading() const;
+    // Full Speed: obeys orders until the machine stops or the steady clock reaches deadline.
+    void RunAtFullSpeed(qint64 deadline);
     // In real time: holds the tick until the wall clock has caught up with CLOCK.
     void WaitForRealTime();
     // The front tape becomes the reader's tape, read from its start.

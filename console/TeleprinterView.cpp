@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <algorithm>
+#include <climits>
 
 TeleprinterView::TeleprinterView(QWidget *parent) : QPlainTextEdit(parent) {
     setReadOnly(true);
@@ -39,7 +41,32 @@ void TeleprinterView::Attach(TeleprinterPaper *paper) {
     PrintPositionMoved();
 }
 
+void TeleprinterView::Hold() {
+    if (held_)
+        return;
+    held_ = true;
+    heldFirstChanged_ = INT_MAX;
+    heldAppended_ = 0;
+}
+
+void TeleprinterView::LetGo() {
+    if (!held_)
+        return;
+    held_ = false;
+    for (; heldAppended_ > 0; --heldAppended_)
+        LineAppended();
+    if (paper_)
+        for (int line = heldFirstChanged_; line < paper_->LineCount(); ++line)
+            LineChanged(line);
+    ScrollBarsChanged();
+    PrintPositionMoved();
+}
+
 void TeleprinterView::LineChanged(int line) {
+    if (held_) {
+        heldFirstChanged_ = std::min(heldFirstChanged_, line);
+        return;
+    }
     QTextCursor cursor(document()->findBlockByNumber(line));
     cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     cursor.insertText(QString::fromStdU32String(paper_->Line(line)));
@@ -47,6 +74,11 @@ void TeleprinterView::LineChanged(int line) {
 }
 
 void TeleprinterView::LineAppended() {
+    if (held_) {
+        ++heldAppended_;
+        heldFirstChanged_ = std::min(heldFirstChanged_, paper_->LineCount() - 1);
+        return;
+    }
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertBlock();
@@ -55,17 +87,23 @@ void TeleprinterView::LineAppended() {
 
 void TeleprinterView::Cleared() {
     document()->clear();
+    if (held_) { // every line is shown afresh
+        heldFirstChanged_ = 0;
+        heldAppended_ = 0;
+    }
 }
 
 void TeleprinterView::PrintPositionMoved() {
+    if (held_)
+        return;
     // Bring the print head into view: the line by the text cursor, the column by hand
     // when it stands beyond the end of the line.
     QTextBlock block = document()->findBlockByNumber(paper_->CaretY() - 1);
     if (!block.isValid())
         return;
+    // Set, not moved there a character at a time: each step would measure the line anew.
     QTextCursor cursor(block);
-    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor,
-                        std::min(paper_->CaretX() - 1, block.length() - 1));
+    cursor.setPosition(block.position() + std::min(paper_->CaretX() - 1, block.length() - 1));
     setTextCursor(cursor);
     ensureCursorVisible();
     const QRect caret = CaretRect();
@@ -76,6 +114,8 @@ void TeleprinterView::PrintPositionMoved() {
 }
 
 void TeleprinterView::ScrollBarsChanged() {
+    if (held_)
+        return;
     const bool both = paper_->BothScrollBars();
     setHorizontalScrollBarPolicy(both ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(both ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);

@@ -15,6 +15,11 @@ class TeleprinterView : public QPlainTextEdit, public TeleprinterPaper::Listener
     // Shows paper and follows its changes from now on.
     void Attach(TeleprinterPaper *paper);
 
+    // While held, the changes are only noted; letting go shows them all at once. A run at
+    // full speed prints thousands of characters between two pictures.
+    void Hold();
+    void LetGo();
+
     // Where the print head is drawn, in viewport pixels.
     QRect CaretRect() const;
 
@@ -31,4 +36,7 @@ class TeleprinterView : public QPlainTextEdit, public TeleprinterPaper::Listener
 
   private:
     TeleprinterPaper *paper_ = nullptr;
+    bool held_ = false;
+    int heldFirstChanged_ = 0; // while held: the first line changed, or INT_MAX
+    int heldAppended_ = 0;     // and the number of lines appended
 };

@@ -73,6 +73,16 @@ TfmNivorOptions::TfmNivorOptions(QWidget *parent) : QDialog(parent) {
     cbOpenRecent = Row<QCheckBox>(CheckGroup2, QStringLiteral("Open Recent"), 2);
     cbDigClock = Row<QCheckBox>(CheckGroup2, QStringLiteral("Digital Clock"), 3);
     cbStopBell = Row<QCheckBox>(CheckGroup2, QStringLiteral("Stop Bell"), 4);
+    cbFullSpeed = Row<QCheckBox>(CheckGroup2, QStringLiteral("Full Speed"), 5);
+    // The two speeds exclude each other; both unticked is the ordinary fast running.
+    connect(cbRealTime, &QCheckBox::toggled, this, [this](bool ticked) {
+        if (ticked)
+            cbFullSpeed->setChecked(false);
+    });
+    connect(cbFullSpeed, &QCheckBox::toggled, this, [this](bool ticked) {
+        if (ticked)
+            cbRealTime->setChecked(false);
+    });
 
     ComboNivorSize = Place(new QGroupBox(QStringLiteral("Resize Nivor"), this), 176, 136, 168, 128);
     Label4 = Place(new QLabel(QStringLiteral("Scale Factor:"), ComboNivorSize), 8, 20, 80, 17);
@@ -136,6 +146,9 @@ void TfmNivorOptions::ReadOptions(bool) {
     DIGITAL_CLOCK = ini.ReadBool(QStringLiteral("Other"), QStringLiteral("DigitalClock"), false);
     NivorSound::STOP_BELL =
         ini.ReadBool(QStringLiteral("Other"), QStringLiteral("StopBell"), false);
+    // A hand-edited file that asks for both speeds gets the real one.
+    FULLSPEED =
+        !REALTIME && ini.ReadBool(QStringLiteral("Other"), QStringLiteral("FullSpeed"), false);
     EDIT_FONT_SIZE = ini.ReadInteger(QStringLiteral("Font"), QStringLiteral("FontSize"), 9);
     EDIT_FONT_NAME = ini.ReadString(QStringLiteral("Font"), QStringLiteral("FontName"),
                                     QStringLiteral("Courier New"));
@@ -162,6 +175,7 @@ void TfmNivorOptions::WriteOptions() {
     ini.WriteBool(other, QStringLiteral("Teleprinter"), cbTeleprinter->isChecked());
     ini.WriteBool(other, QStringLiteral("DigitalClock"), cbDigClock->isChecked());
     ini.WriteBool(other, QStringLiteral("StopBell"), cbStopBell->isChecked());
+    ini.WriteBool(other, QStringLiteral("FullSpeed"), cbFullSpeed->isChecked());
     ini.WriteInteger(QStringLiteral("Font"), QStringLiteral("FontSize"), EDIT_FONT_SIZE);
     ini.WriteString(QStringLiteral("Font"), QStringLiteral("FontName"), EDIT_FONT_NAME);
     ini.WriteInteger(QStringLiteral("NivorFormScaleFactor"), QStringLiteral("SF"), SF);
@@ -186,6 +200,7 @@ void TfmNivorOptions::FormShow() {
     cbShortTanks->setChecked(STSENABLED);
     cbHints->setChecked(HINTS);
     cbRealTime->setChecked(REALTIME);
+    cbFullSpeed->setChecked(FULLSPEED);
     cbSound->setChecked(NivorSound::SOUND);
     cbOpenRecent->setChecked(AUTO_OPEN_RECENT);
     cbStopBell->setChecked(NivorSound::STOP_BELL);
@@ -232,6 +247,7 @@ void TfmNivorOptions::buOKClick() {
     STSENABLED = cbShortTanks->isChecked();
     HINTS = cbHints->isChecked();
     REALTIME = cbRealTime->isChecked();
+    FULLSPEED = cbFullSpeed->isChecked();
     NivorInOut::IGNORE_CASE = cbIgnoreCase->isChecked();
     NivorSound::SOUND = cbSound->isChecked();
     NivorSound::TELEPRINTER_SOUND = cbTeleprinter->isChecked();

@@ -50,7 +50,7 @@ class TfmNivorOptions : public QDialog {
 
     QGroupBox *RadioGroup1, *CheckGroup1, *CheckGroup2, *ComboNivorSize, *GroupBox1;
     QRadioButton *rbIO1, *rbIO2;
-    QCheckBox *cbSound, *cbHints, *cbRealTime, *cbShortTanks;
+    QCheckBox *cbSound, *cbHints, *cbRealTime, *cbShortTanks, *cbFullSpeed;
     QCheckBox *cbIgnoreCase, *cbTeleprinter, *cbOpenRecent, *cbDigClock, *cbStopBell;
     QLabel *Label4, *Label3, *Label2;
     QComboBox *ComboNivorResize, *ComboBox2;

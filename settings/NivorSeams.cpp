@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPrintDialog>
@@ -84,6 +85,15 @@ std::function<bool(QWidget *, QPrinter *)> ExecPrintDialog = [](QWidget *parent,
 
 std::function<qint64()> TimeOfDayMs = [] {
     return qint64(QTime::currentTime().msecsSinceStartOfDay());
+};
+
+std::function<qint64()> SteadyMs = [] {
+    static const QElapsedTimer since = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return since.elapsed();
 };
 
 std::function<void(int)> SleepMs = [](int milliseconds) { QThread::msleep(milliseconds); };

@@ -50,6 +50,9 @@ extern std::function<int(QDialog *dialog)> ExecDialog;
 extern std::function<bool(QWidget *parent, QPrinter *printer)> ExecPrintDialog;
 // Milliseconds since midnight, local time.
 extern std::function<qint64()> TimeOfDayMs;
+// Milliseconds on a clock that only goes forward, whatever the time of day does: how
+// long a run-timer tick has taken.
+extern std::function<qint64()> SteadyMs;
 // Lets the calling thread sleep, as the real-time wait does in short steps.
 extern std::function<void(int milliseconds)> SleepMs;
 

@@ -3,6 +3,7 @@
 namespace NivorSettings {
 
 bool REALTIME = false;
+bool FULLSPEED = false;
 bool HINTS = false;
 bool STSENABLED = false;
 int IOS = 2;

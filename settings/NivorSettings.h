@@ -10,6 +10,7 @@
 namespace NivorSettings {
 
 extern bool REALTIME;          // false: pace the machine at its own speed when true
+extern bool FULLSPEED;         // false: obey orders for most of each tick when true
 extern bool HINTS;             // false
 extern bool STSENABLED;        // false until the console is first shown
 extern int IOS;                // 2: the chosen initial orders

@@ -13,6 +13,7 @@ namespace NivorSound {
 bool SOUND = true;
 bool TELEPRINTER_SOUND = false;
 bool STOP_BELL = false;
+bool TELEPRINTER_SILENT = false;
 std::string RESOURCES;
 
 std::function<void(const std::vector<std::string> &argv)> StartProcess = StartDetachedProcess;
@@ -29,12 +30,13 @@ bool Allowed(soundType type) {
     case space:
     case LF:
     case CR:
-        return TELEPRINTER_SOUND;
+        return TELEPRINTER_SOUND && !TELEPRINTER_SILENT;
+    case teleprinterBell:
+        return !TELEPRINTER_SILENT;
     case bell:
         return STOP_BELL;
     case beeep:
     case dial:
-    case teleprinterBell:
         return true;
     default:
         return false;

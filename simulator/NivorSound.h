@@ -13,6 +13,9 @@ extern bool SOUND;             // true at start
 extern bool TELEPRINTER_SOUND; // false at start
 extern bool STOP_BELL;         // false at start
 extern std::string RESOURCES;  // the resources folder; sound files are in its "Sounds"
+// Set while the console runs at full speed: the teleprinter prints without a sound, its
+// bell too, which at that pace would be one continuous noise.
+extern bool TELEPRINTER_SILENT;
 
 // The file of a sound, such as "/Sounds/Beep.wav"; empty for spare and tick.
 std::string SoundFile(soundType type);

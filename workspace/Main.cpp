@@ -176,12 +176,14 @@ void TfmMain::CreateOptionStrip() {
     };
     cbStopBell = box(QStringLiteral("Stop Bell"), NivorSound::STOP_BELL);
     cbRealTime = box(QStringLiteral("Real Time"), NivorSettings::REALTIME);
+    cbFullSpeed = box(QStringLiteral("Full Speed"), NivorSettings::FULLSPEED);
     cbSound = box(QStringLiteral("Sound"), NivorSound::SOUND);
     cbHints = box(QStringLiteral("Hints"), NivorSettings::HINTS);
     cbShortTanks = box(QStringLiteral("Short Tanks"), true); // ticked in the design
     connect(cmboIOs, &QComboBox::currentIndexChanged, this, [this](int i) { cmboIOsChange(i); });
     connect(cbStopBell, &QCheckBox::toggled, this, [this](bool on) { cbStopBellChange(on); });
     connect(cbRealTime, &QCheckBox::toggled, this, [this](bool on) { cbRealTimeChange(on); });
+    connect(cbFullSpeed, &QCheckBox::toggled, this, [this](bool on) { cbFullSpeedChange(on); });
     connect(cbSound, &QCheckBox::toggled, this, [this](bool on) { cbSoundChange(on); });
     connect(cbHints, &QCheckBox::toggled, this, [this](bool on) { cbHintsChange(on); });
     connect(cbShortTanks, &QCheckBox::toggled, this, [this](bool on) { cbShortTanksChange(on); });
@@ -196,7 +198,7 @@ void TfmMain::LayOut() {
     int left = 10;
     cmboIOs->setGeometry(left, 1, 125, 22);
     left += 125 + 8;
-    for (QCheckBox *check : {cbStopBell, cbRealTime, cbSound, cbHints, cbShortTanks}) {
+    for (QCheckBox *check : {cbStopBell, cbRealTime, cbFullSpeed, cbSound, cbHints, cbShortTanks}) {
         const int width = check->sizeHint().width();
         check->setGeometry(left, 1, width, 22);
         left += width + 6;

@@ -157,6 +157,7 @@ class TfmMain : public QMainWindow {
     void cbSoundChange(bool ticked);
     void cbStopBellChange(bool ticked);
     void cbRealTimeChange(bool ticked);
+    void cbFullSpeedChange(bool ticked);
     void cbHintsChange(bool ticked);
     void cbShortTanksChange(bool ticked);
 
@@ -183,7 +184,8 @@ class TfmMain : public QMainWindow {
         *miEditSelectAll, *miEditFindNext, *miEditFindPrevious, *miEditReplace, *miEditGoToLine;
     QAction *miNivorIO1, *miNivorIO2, *miNivorPrint, *miNivorSaveAs, *miNivorDiscardOutput,
         *miNivorLiteralOutput, *miClear, *miStart, *miReset, *miSingleEP, *miStop, *miLT_Up,
-        *miLT_Down, *miNivorOptions, *miServiceEnableIO3, *miServiceLiteralOutput;
+        *miLT_Down, *miNivorFullSpeed, *miNivorOptions, *miServiceEnableIO3,
+        *miServiceLiteralOutput;
     QAction *miNivorStore, *miNivorBreakpoints; // the debugger's windows
     QAction *miDialDigit[10];                   // index 0 is the digit 0, which dials 10
     QAction *miHelpTutorialGuide, *miHelpDocumentation, *miHelpAbout;
@@ -197,7 +199,7 @@ class TfmMain : public QMainWindow {
     QAction *acFind;                 // Ctrl+F: the caret into Edit1
     TfmReplace *fmReplace = nullptr; // made at its first use
     QComboBox *cmboIOs;
-    QCheckBox *cbStopBell, *cbRealTime, *cbSound, *cbHints, *cbShortTanks;
+    QCheckBox *cbStopBell, *cbRealTime, *cbFullSpeed, *cbSound, *cbHints, *cbShortTanks;
     QTabWidget *PC;
     QStatusBar *StatusBar;
     QLabel *stSRlib;

@@ -131,6 +131,11 @@ void TfmMain::CreateMenus() {
         item->setShortcut(QKeySequence(digit == 0 ? Qt::Key_F10 : Qt::Key(Qt::Key_F1 + digit - 1)));
         miDialDigit[digit] = item;
     }
+    miNivorFullSpeed = add(miNivor, QStringLiteral("&Full Speed"),
+                           [this](bool ticked) { cbFullSpeed->setChecked(ticked); });
+    miNivorFullSpeed->setCheckable(true);
+    miNivorFullSpeed->setChecked(NivorSettings::FULLSPEED);
+    miNivorFullSpeed->setShortcut(QKeySequence(CONSOLE_KEY | Qt::Key_F));
     miNivor->addSeparator();
     miNivorStore = add(miNivor, QStringLiteral("&Store"), [] { ShowStoreWindow(); });
     miNivorStore->setShortcut(QKeySequence(CONSOLE_KEY | Qt::Key_M));
@@ -310,6 +315,7 @@ void TfmMain::UpdateMenus() {
     cbStopBell->setChecked(NivorSound::STOP_BELL);
     cbSound->setChecked(NivorSound::SOUND);
     cbRealTime->setChecked(NivorSettings::REALTIME);
+    cbFullSpeed->setChecked(NivorSettings::FULLSPEED);
     cbHints->setChecked(NivorSettings::HINTS);
     cbShortTanks->setChecked(NivorSettings::STSENABLED);
     sbClock->setEnabled(NivorSim::CLOCK != 0);
@@ -411,9 +417,19 @@ void TfmMain::cbStopBellChange(bool ticked) {
     NivorSound::STOP_BELL = ticked;
 }
 
+// Real Time and Full Speed exclude each other; the run timer's next tick takes the change.
 void TfmMain::cbRealTimeChange(bool ticked) {
     NivorSettings::REALTIME = ticked;
+    if (ticked)
+        cbFullSpeed->setChecked(false);
     NivorForm->InitializeRealtime();
+}
+
+void TfmMain::cbFullSpeedChange(bool ticked) {
+    NivorSettings::FULLSPEED = ticked;
+    miNivorFullSpeed->setChecked(ticked);
+    if (ticked)
+        cbRealTime->setChecked(false);
 }
 
 void TfmMain::cbHintsChange(bool ticked) {

@@ -22,12 +22,17 @@ class RunControl : public ConsoleTest {
         savedErrorBox = NivorSeams::ShowErrorBox;
         savedTime = NivorSeams::TimeOfDayMs;
         savedSleep = NivorSeams::SleepMs;
+        savedSteady = NivorSeams::SteadyMs;
         NivorSeams::ShowErrorBox = [this](QWidget *, const QString &text) { boxes << text; };
         NivorSeams::TimeOfDayMs = [this] { return now; };
         NivorSeams::SleepMs = [this](int ms) {
             now += ms;
             slept += ms;
         };
+        // An hour on from the last test: the run timer's period starts afresh.
+        static qint64 steadyBase = 0;
+        steady = steadyBase += 3600000;
+        NivorSeams::SteadyMs = [this] { return steady += steadyStep; };
         NivorSound::SOUND = true;
         NivorSound::STOP_BELL = true;
         NivorSound::TELEPRINTER_SOUND = false;
@@ -66,6 +71,8 @@ class RunControl : public ConsoleTest {
         NivorSeams::ShowErrorBox = savedErrorBox;
         NivorSeams::TimeOfDayMs = savedTime;
         NivorSeams::SleepMs = savedSleep;
+        NivorSeams::SteadyMs = savedSteady;
+        NivorSettings::FULLSPEED = false;
         NivorSound::StartProcess = [](const std::vector<std::string> &) {};
         NivorMain::FrontTape = nullptr;
         NivorMain::TapeTextOf = nullptr;
@@ -120,6 +127,8 @@ class RunControl : public ConsoleTest {
     int menuRefreshes = 0;
     qint64 now = 10 * 3600 * 1000; // ten in the morning
     qint64 slept = 0;
+    qint64 steady = 0;     // the steady clock ...
+    qint64 steadyStep = 1; // ... goes on this far at every reading
     QWidget *front = nullptr;
     std::vector<std::unique_ptr<QWidget>> windows;
     std::map<QWidget *, std::string> texts;
@@ -128,4 +137,5 @@ class RunControl : public ConsoleTest {
     std::function<void(QWidget *, const QString &)> savedErrorBox;
     std::function<qint64()> savedTime;
     std::function<void(int)> savedSleep;
+    std::function<qint64()> savedSteady;
 };

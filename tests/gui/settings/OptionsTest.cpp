@@ -47,14 +47,14 @@ TEST_F(Prefs, OptionsDialogHasEveryControlInPlace) {
     const QList<QAbstractButton *> boxes = {
         D->rbIO1,        D->rbIO2,        D->cbSound,       D->cbHints,      D->cbRealTime,
         D->cbShortTanks, D->cbIgnoreCase, D->cbTeleprinter, D->cbOpenRecent, D->cbDigClock,
-        D->cbStopBell,   D->buNivorApply, D->buEditApply};
+        D->cbStopBell,   D->cbFullSpeed,  D->buNivorApply,  D->buEditApply};
     QStringList captions;
     for (const QAbstractButton *box : boxes)
         captions << box->text();
     EXPECT_EQ(captions,
               (QStringList{"Initial Orders 1", "Initial Orders 2", "Sound", "Hints", "Real Time",
                            "Short Tanks", "Ignore Case", "Teleprinter Sound", "Open Recent",
-                           "Digital Clock", "Stop Bell", "Apply", "Apply"}));
+                           "Digital Clock", "Stop Bell", "Full Speed", "Apply", "Apply"}));
     EXPECT_EQ(D->Label4->text(), "Scale Factor:");
     EXPECT_EQ(D->Label3->text(), "Font Size:");
     EXPECT_EQ(D->Label2->text(), "Size:");
@@ -146,7 +146,7 @@ TEST_F(Prefs, SaveWritesEveryOptionInOrderAndChangesNothingRunning) {
     EXPECT_EQ(PrefsFile(), "[ToolBarPresets]\nRealTime=0\nSound=0\nHints=0\nShortTanks=1\n\n"
                            "[StartUp]\nAutoOpenRecent=1\n\n"
                            "[Other]\nIgnoreCase=1\nTeleprinter=0\nDigitalClock=0\nStopBell=0\n"
-                           "InitialOrders=1\n\n"
+                           "FullSpeed=0\nInitialOrders=1\n\n"
                            "[Font]\nFontSize=11\nFontName=Courier New\n\n"
                            "[NivorFormScaleFactor]\nSF=100\nFontSize=9\n");
 }
@@ -315,6 +315,51 @@ TEST_F(Prefs, OptionStripActionsRunOnlyOnAChange) {
     fmMain->cbHints->setChecked(false);
     EXPECT_FALSE(NivorForm1->hsLT->isEnabled());
     NivorSeams::TimeOfDayMs = savedTime;
+}
+
+// Real Time and Full Speed exclude each other on the option strip, in the Nivor menu and in
+// the dialog; a saved Full Speed is there again after a restart, and a hand-edited file
+// that asks for both gets Real Time.
+TEST_F(Prefs, RealTimeAndFullSpeedExcludeEachOtherAndSurviveARestart) {
+    const auto ticks = [] {
+        return std::make_tuple(NivorSettings::REALTIME, NivorSettings::FULLSPEED,
+                               fmMain->cbRealTime->isChecked(), fmMain->cbFullSpeed->isChecked(),
+                               fmMain->miNivorFullSpeed->isChecked());
+    };
+    fmMain->cbRealTime->setChecked(true);
+    fmMain->cbFullSpeed->setChecked(true);
+    EXPECT_EQ(ticks(), std::make_tuple(false, true, false, true, true));
+    fmMain->cbRealTime->setChecked(true);
+    EXPECT_EQ(ticks(), std::make_tuple(true, false, true, false, false));
+    fmMain->miNivorFullSpeed->trigger();
+    EXPECT_EQ(ticks(), std::make_tuple(false, true, false, true, true));
+    fmMain->miNivorFullSpeed->trigger();
+    EXPECT_EQ(ticks(), std::make_tuple(false, false, false, false, false));
+    EXPECT_EQ(fmMain->miNivorFullSpeed->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+F")));
+
+    D->FormShow();
+    D->cbRealTime->setChecked(true);
+    D->cbFullSpeed->setChecked(true);
+    EXPECT_FALSE(D->cbRealTime->isChecked());
+    D->buSaveClick();
+    D->buOKClick();
+    EXPECT_EQ(ticks(), std::make_tuple(false, true, false, true, true));
+    EXPECT_TRUE(PrefsFile().contains("[Other]\nIgnoreCase=1\nTeleprinter=0\nDigitalClock=0\n"
+                                     "StopBell=0\nFullSpeed=1\n"));
+
+    EXPECT_TRUE(fmMain->close());
+    NivorSettings::FULLSPEED = false;
+    delete fmMain;
+    UntitledCount = 1;
+    new TfmMain;
+    fmMain->show();
+    EXPECT_EQ(ticks(), std::make_tuple(false, true, false, true, true));
+
+    WritePrefsFile("[ToolBarPresets]\nRealTime=1\n[Other]\nFullSpeed=1\n");
+    fmMain->ReadPrefs();
+    fmMain->UpdateMenus();
+    EXPECT_EQ(ticks(), std::make_tuple(true, false, true, false, false));
+    NivorForm1->hide();
 }
 
 } // namespace
