@@ -1,6 +1,6 @@
 // Why the machine stopped, told in the status bar after every kind of stop, and the
-// breakpoints and watchpoints of the debugger in the console's run, in fast mode and in real
-// time alike.
+// breakpoints and watchpoints of the debugger in the console's run, in fast mode, in real
+// time and at full speed alike.
 #include "RunControlFixture.h"
 
 #include "simulator/NivorDebug.h"
@@ -22,13 +22,16 @@ struct StopCase {
     const char *status; // the status bar after the stop; %1 stands for SCR
 };
 
+enum class Speed { Fast, RealTime, Full };
+
 struct ReasonInMode {
     StopCase stop;
-    bool realTime;
+    Speed speed;
 };
 
 std::ostream &operator<<(std::ostream &out, const ReasonInMode &c) {
-    return out << c.stop.what << (c.realTime ? " in real time" : " in fast mode");
+    const char *const speeds[] = {" in fast mode", " in real time", " at full speed"};
+    return out << c.stop.what << speeds[static_cast<int>(c.speed)];
 }
 
 class StopReasons : public RunControl, public ::testing::WithParamInterface<ReasonInMode> {
@@ -41,7 +44,8 @@ class StopReasons : public RunControl, public ::testing::WithParamInterface<Reas
 
 TEST_P(StopReasons, AreToldInTheStatusBar) {
     const StopCase &c = GetParam().stop;
-    NivorSettings::REALTIME = GetParam().realTime;
+    NivorSettings::REALTIME = GetParam().speed == Speed::RealTime;
+    NivorSettings::FULLSPEED = GetParam().speed == Speed::Full;
     NivorDebug::SetBreakpoint(c.breakpoint, true);
     NivorDebug::SetWatchpoint(c.watchpoint, true);
     OpenTape(Fixture(c.tape));
@@ -76,8 +80,8 @@ constexpr StopCase STOP_CASES[] = {
 std::vector<ReasonInMode> AllModes() {
     std::vector<ReasonInMode> cases;
     for (const StopCase &c : STOP_CASES)
-        for (bool realTime : {false, true})
-            cases.push_back({c, realTime});
+        for (Speed speed : {Speed::Fast, Speed::RealTime, Speed::Full})
+            cases.push_back({c, speed});
     return cases;
 }
 

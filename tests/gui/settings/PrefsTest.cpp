@@ -38,7 +38,7 @@ TEST_F(Prefs, FirstStartGivesEveryDefault) {
 }
 
 TEST_F(Prefs, ReadsEveryKeyOfTheTableInAnyLetterCase) {
-    WritePrefsFile("[toolbarplacement]\ntop=30\nleft=40\nwidth=650\n"
+    WritePrefsFile("[toolbarplacement]\ntop=30\nleft=40\nwidth=750\n"
                    "[NivorFormPlacement]\nTop=50\nLeft=60\n"
                    "[ToolBarPresets]\nSound=0\nRealTime=1\nHints=1\nShortTanks=0\n"
                    "[StartUp]\nAutoOpenRecent=0\n"
@@ -48,7 +48,7 @@ TEST_F(Prefs, ReadsEveryKeyOfTheTableInAnyLetterCase) {
                    "[NivorFormScaleFactor]\nSF=133\nFontSize=14\n");
     fmMain->ReadPrefs();
     EXPECT_EQ(fmMain->geometry().topLeft(), QPoint(40, 30));
-    EXPECT_EQ(fmMain->width(), 650);
+    EXPECT_EQ(fmMain->width(), 750);
     EXPECT_EQ(NivorForm1->geometry().topLeft(), QPoint(60, 50));
     EXPECT_FALSE(NivorSound::SOUND);
     EXPECT_TRUE(NivorSettings::REALTIME);
@@ -405,13 +405,15 @@ TEST_F(Prefs, TheStartTellsWhatItLeftUnreadInOneMessage) {
 // wholly on it; where it fits, it keeps its place.
 TEST_F(Prefs, AWindowPartlyOffTheScreenIsMovedJustEnoughOntoIt) {
     const QSize screen = Screen();
+    const int width = 720; // above the option strip's minimum
     WritePrefsFile("[ToolbarPlacement]\nTop=" + QByteArray::number(screen.height() - 10) +
-                   "\nLeft=" + QByteArray::number(screen.width() - 500) + "\nWidth=600\n" +
+                   "\nLeft=" + QByteArray::number(screen.width() - 500) +
+                   "\nWidth=" + QByteArray::number(width) + "\n" +
                    "[NivorFormPlacement]\nTop=" + QByteArray::number(screen.height() - 100) +
                    "\nLeft=" + QByteArray::number(screen.width() - 100) + "\n");
     fmMain->ReadPrefs();
-    EXPECT_EQ(fmMain->geometry(), QRect(screen.width() - 600, screen.height() - fmMain->height(),
-                                        600, fmMain->height()));
+    EXPECT_EQ(fmMain->geometry(), QRect(screen.width() - width, screen.height() - fmMain->height(),
+                                        width, fmMain->height()));
     EXPECT_EQ(NivorForm1->geometry(), QRect(screen.width() - 614, screen.height() - 386, 614, 386));
 }
 

@@ -166,9 +166,9 @@ TEST_F(Workspace, TheConsoleLabelKeepsOutputFromAndElidesALongNameInTheMiddle) {
     NivorForm1->hide();
 }
 
-// A readout is read whole: one wider than the status bar's place takes the room of the
-// library tabs beside it while it shows; one wider than the whole window is shown beside
-// the pointer as well.
+// A readout is read whole: one wider than the status bar's place (a desktop with large
+// fonts) takes the room of the library tabs beside it while it shows; one wider than the
+// whole window is shown beside the pointer as well.
 TEST_F(Workspace, ALongReadoutIsShownWhole) {
     ShowMainWindow();
     const QString longest = QStringLiteral("      WORD 1023   Order = W 1023 D   Integer 1023F = "
@@ -176,6 +176,10 @@ TEST_F(Workspace, ALongReadoutIsShownWhole) {
     const auto room = [](const QString &text) {
         return fmMain->StatusBar->fontMetrics().horizontalAdvance(text);
     };
+    const QFont usual = fmMain->StatusBar->font();
+    QFont large = usual;
+    large.setPixelSize(QFontInfo(usual).pixelSize() * 3 / 2);
+    fmMain->StatusBar->setFont(large);
     ASSERT_GT(room(longest), fmMain->Panel2->width()) << "the readout does not need more room";
     fmMain->resize(room(longest) + 100, fmMain->height());
     QApplication::processEvents();
@@ -195,5 +199,6 @@ TEST_F(Workspace, ALongReadoutIsShownWhole) {
     EXPECT_EQ(QToolTip::text(), wider);
     NivorMain::ShowStatus(QString());
     EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); })) << "a tip goes late";
+    fmMain->StatusBar->setFont(usual);
     fmMain->hide();
 }
