@@ -12,8 +12,11 @@ namespace FileLimits {
 
 constexpr qint64 PREFERENCES_BYTES = 256 * 1024;
 constexpr qint64 CATALOG_BYTES = 256 * 1024;
-constexpr qint64 TAPE_BYTES = 512 * 1024; // a tape or a routine opened in a window
-constexpr int RECENT_ENTRIES = 32;        // read from the preferences; the menu keeps 8
+// A tape opened in a window: room for tapes of data far beyond any store's worth. A library
+// routine is a page or two of orders.
+constexpr qint64 TAPE_BYTES = 16 * 1024 * 1024;
+constexpr qint64 ROUTINE_BYTES = 512 * 1024;
+constexpr int RECENT_ENTRIES = 32; // read from the preferences; the menu keeps 8
 constexpr int CATALOG_CATEGORIES = 32;
 constexpr int CATALOG_ROUTINES = 1000; // in all categories together, or post-mortem routines
 

@@ -134,7 +134,8 @@ void TfmMain::InsertSubroutine(const QString &code) {
         return;
     QString text;
     TapeEncoding encoding; // the text goes into a tape with an encoding of its own
-    if (!ReadFileOrReport(RoutinePath(SUBROUTINE_FOLDER, code), text, encoding))
+    if (!ReadFileOrReport(RoutinePath(SUBROUTINE_FOLDER, code), text, encoding,
+                          FileLimits::ROUTINE_BYTES))
         return;
     insertSynEdit->LoadText(text);
     editor->ReplaceSelection(insertSynEdit->Text());
@@ -156,7 +157,8 @@ void TfmMain::PMLoadFromBitBtn(QAbstractButton *button) {
 void TfmMain::OpenPostmortem(const QString &code, bool intoConsole) {
     QString text;
     TapeEncoding encoding;
-    if (!ReadFileOrReport(RoutinePath(POSTMORTEM_FOLDER, code), text, encoding))
+    if (!ReadFileOrReport(RoutinePath(POSTMORTEM_FOLDER, code), text, encoding,
+                          FileLimits::ROUTINE_BYTES))
         return;
     if (intoConsole)
         NivorInOut::TapeText = ReaderText(text, encoding); // the reader's place is kept

@@ -232,7 +232,8 @@ class TfmMain : public QMainWindow {
     void Search(bool down);
     // The Find box (and the Replace dialog's) reddish after a search that found nothing.
     void ShowNotFound(bool notFound);
-    bool ReadFileOrReport(const QString &path, QString &text, TapeEncoding &encoding);
+    bool ReadFileOrReport(const QString &path, QString &text, TapeEncoding &encoding,
+                          qint64 maxBytes = FileLimits::TAPE_BYTES);
     // Writes W's text to path in W's encoding and clears its modified mark.
     bool WriteFileOrReport(TfmEdit *W, const QString &path);
     // The path from the save dialog, ".txt" added to a name without an extension; empty

@@ -76,9 +76,10 @@ TfmEdit *TfmMain::miFileNewClick(const QRect &requested) {
     return W;
 }
 
-bool TfmMain::ReadFileOrReport(const QString &path, QString &text, TapeEncoding &encoding) {
+bool TfmMain::ReadFileOrReport(const QString &path, QString &text, TapeEncoding &encoding,
+                               qint64 maxBytes) {
     QString error;
-    if (ReadTapeFile(path, text, encoding, error))
+    if (ReadTapeFile(path, text, encoding, error, maxBytes))
         return true;
     const QString message =
         QStringLiteral("Cannot read file ") + path + QStringLiteral(": ") + error;

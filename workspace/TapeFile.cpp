@@ -59,10 +59,10 @@ int ColumnOfByte(const QString &line, int byte, TapeEncoding encoding) {
     return static_cast<int>(line.size());
 }
 
-bool ReadTapeFile(const QString &path, QString &text, TapeEncoding &encoding, QString &error) {
+bool ReadTapeFile(const QString &path, QString &text, TapeEncoding &encoding, QString &error,
+                  qint64 maxBytes) {
     QByteArray bytes;
-    if (FileLimits::ReadRegularFile(path, FileLimits::TAPE_BYTES, bytes, error) !=
-        FileLimits::ReadResult::Read)
+    if (FileLimits::ReadRegularFile(path, maxBytes, bytes, error) != FileLimits::ReadResult::Read)
         return false;
     text = DecodeTape(bytes, encoding);
     return true;

@@ -2,6 +2,8 @@
 // encoding it was read in, and the bytes the tape reader takes from a window.
 #pragma once
 
+#include "settings/FileLimits.h"
+
 #include <QString>
 #include <string>
 
@@ -18,8 +20,9 @@ QByteArray EncodeTape(const QString &text, TapeEncoding encoding);
 TapeEncoding EncodingFor(const QString &text, TapeEncoding encoding);
 
 // On failure the result is false and error holds the system's reason. Only a regular
-// file of at most FileLimits::TAPE_BYTES is read: a pipe or a huge file is refused.
-bool ReadTapeFile(const QString &path, QString &text, TapeEncoding &encoding, QString &error);
+// file of at most maxBytes is read: a pipe or a huge file is refused.
+bool ReadTapeFile(const QString &path, QString &text, TapeEncoding &encoding, QString &error,
+                  qint64 maxBytes = FileLimits::TAPE_BYTES);
 // Each line followed by LF, in the encoding given, a byte-order mark first for
 // Utf8WithBom. The file holds the old content or the new, never a part (SafeWrite).
 bool WriteTapeFile(const QString &path, const QString &text, TapeEncoding encoding, QString &error);

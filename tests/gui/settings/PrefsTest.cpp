@@ -395,7 +395,7 @@ TEST_F(Prefs, TheStartTellsWhatItLeftUnreadInOneMessage) {
     const QStringList told = questions.filter(QStringLiteral("claims 2147483647 entries"));
     ASSERT_EQ(told.size(), 1) << questions.join('\n').toStdString();
     EXPECT_TRUE(told[0].contains(QStringLiteral("Cannot read file ") + huge +
-                                 QStringLiteral(": it is larger than 512 KB")))
+                                 QStringLiteral(": it is larger than 16 MB")))
         << told[0].toStdString();
     EXPECT_EQ(RecentPaths(), (QStringList{huge, pipe}));
     NivorForm1->hide();

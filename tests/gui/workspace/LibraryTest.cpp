@@ -477,4 +477,32 @@ TEST_F(Library, AHugeRoutineIsRefusedWithItsReason) {
     EXPECT_EQ(errors[0], "Cannot read file " + routine + ": it is larger than 512 KB");
 }
 
+// A tape may be far longer than any routine: a megabyte of tape opens in a window, while a
+// routine of that size is refused, and so is a tape larger than any tape.
+TEST_F(Library, ATapeOfAMegabyteOpensWhereARoutineOfThatSizeIsRefused) {
+    MakeTapes("[Categories]\nnum=1\nc1=Printing\n[Printing]\nnum=1\ns1=PI Print\n",
+              "[Postmortem Routines]\nNum=0\n");
+    const QByteArray line = "A6@ U2F E1@ P5F P3D\n";
+    const QByteArray megabyte = line.repeated(1024 * 1024 / line.size() + 1);
+    TfmEdit *W = Open(WriteFile("long.txt", megabyte));
+    ASSERT_NE(W, nullptr);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(Text(W) + '\n', QString::fromLatin1(megabyte));
+
+    const QString routine = WriteFile("Subroutine Library/PI.txt", megabyte);
+    fmMain->LibrarySetup();
+    answers << QMessageBox::Yes;
+    fmMain->LoadSubrFromBitBtn(Main::LibraryButtons.first());
+    EXPECT_EQ(Text(W) + '\n', QString::fromLatin1(megabyte)) << "nothing inserted";
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0], "Cannot read file " + routine + ": it is larger than 512 KB");
+
+    const QString huge = WriteFile("huge.txt", line);
+    ASSERT_TRUE(QFile::resize(huge, 17 * 1024 * 1024));
+    EXPECT_EQ(Open(huge), W) << "no window for it";
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_EQ(errors[1], "Cannot read file " + huge + ": it is larger than 16 MB");
+    W->EditMemo->SetModified(false);
+}
+
 } // namespace
