@@ -35,17 +35,25 @@ double PeakMegabytes() {
     return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
-void BM_OpenATenMegabyteTape(benchmark::State &state) {
-    QTemporaryDir folder;
+// Writes the tape into the folder as long.txt and makes File > Open choose it; an empty
+// path, with the benchmark skipped, where it cannot be written.
+QString TapeForOpen(benchmark::State &state, const QTemporaryDir &folder, const QByteArray &tape) {
     const QString path = folder.filePath(QStringLiteral("long.txt"));
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(TenMegabyteTape()) < 0) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(tape) != tape.size() || !file.flush()) {
         state.SkipWithError("cannot write the tape");
-        return;
+        return QString();
     }
-    file.close();
-    NivorSeams::GetOpenFileName = [&path](QWidget *, const QString &, const QString &,
-                                          const QString &) { return path; };
+    NivorSeams::GetOpenFileName = [path](QWidget *, const QString &, const QString &,
+                                         const QString &) { return path; };
+    return path;
+}
+
+void BM_OpenATenMegabyteTape(benchmark::State &state) {
+    QTemporaryDir folder;
+    const QString path = TapeForOpen(state, folder, TenMegabyteTape());
+    if (path.isEmpty())
+        return;
     TfmMain main;
     const double before = PeakMegabytes();
     for (auto _ : state) {
@@ -101,17 +109,10 @@ BENCHMARK(BM_LoadATenMegabyteTape)
 // out again.
 void TypeIntoATenMegabyteTape(benchmark::State &state, bool bracketAtTheTop) {
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("long.txt"));
-    QFile file(path);
     const QByteArray tape =
         bracketAtTheTop ? TenMegabyteTape("T64K GK A6@ U2F E1@ P5F P3D\n") : TenMegabyteTape();
-    if (!file.open(QIODevice::WriteOnly) || file.write(tape) < 0) {
-        state.SkipWithError("cannot write the tape");
+    if (TapeForOpen(state, folder, tape).isEmpty())
         return;
-    }
-    file.close();
-    NivorSeams::GetOpenFileName = [&path](QWidget *, const QString &, const QString &,
-                                          const QString &) { return path; };
     TfmMain main;
     main.miFileOpenClick();
     TfmEdit *W = fmEditFront;

@@ -3,6 +3,8 @@
 #                            DISPLAY; fails with a message where it cannot
 #   find_window TITLE        prints the id of the first window whose title matches the
 #                            pattern TITLE, waiting up to fifteen seconds for it
+#   find_shown TITLE         the same for a window that is shown: Qt keeps an unmapped
+#                            window of the console's title as well
 #   x_session_stop           stops the program ($nivor, if set), openbox and the server
 x_session() {
     local size=$1 tool
@@ -32,6 +34,16 @@ find_window() {
     local id
     for _ in $(seq 150); do
         id=$(xdotool search --name "$1" 2> /dev/null | head -1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
+find_shown() {
+    local id
+    for _ in $(seq 150); do
+        id=$(xdotool search --onlyvisible --name "$1" 2> /dev/null | head -1)
         [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.1
     done

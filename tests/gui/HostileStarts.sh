@@ -19,17 +19,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Like find_window, for a window that is shown: Qt keeps an unmapped window of the
-# console's title as well.
-find_shown() {
-    local id
-    for _ in $(seq 150); do
-        id=$(xdotool search --onlyvisible --name "$1" 2> /dev/null | head -1)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
 x_session 1600x1000 || { echo "skipped"; exit 77; }
 
 # The program finds its library beside itself: a copy of its own with a library to spoil.

@@ -13,17 +13,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Like find_window, for a window that is shown: Qt keeps an unmapped window of the
-# console's title as well.
-find_shown() {
-    local id
-    for _ in $(seq 150); do
-        id=$(xdotool search --onlyvisible --name "$1" 2> /dev/null | head -1)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
 x_session 1600x1000 xwininfo xprop || { echo "skipped"; exit 77; }
 
 # The frame of a window as "left top right bottom": its inside's place on the screen
