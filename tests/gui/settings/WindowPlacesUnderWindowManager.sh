@@ -36,9 +36,16 @@ HOME=$work QT_QPA_PLATFORM=xcb "$program" > /dev/null 2>&1 &
 nivor=$!
 main=$(find_window '^The Nivor Simulator$') || { echo "first start: no main window"; exit 1; }
 console=$(find_shown '^Nivor$') || { echo "first start: no console"; exit 1; }
-sleep 1
-read -r main_left main_top _ _ <<< "$(frame_of "$main")"
-read -r left top right bottom <<< "$(frame_of "$console")"
+# The window manager frames the windows, and the console is moved onto the screen once its
+# frame is known: on a busy computer that takes a moment, so the places are read until they
+# are right or ten seconds have passed.
+for _ in $(seq 100); do
+    sleep 0.1
+    read -r main_left main_top _ _ <<< "$(frame_of "$main")"
+    read -r left top right bottom <<< "$(frame_of "$console")"
+    [ "$main_left" -eq 0 ] && [ "$main_top" -eq 0 ] && [ "$left" -ge 0 ] && [ "$top" -ge 0 ] &&
+        [ "$right" -le 1600 ] && [ "$bottom" -le 1000 ] && break
+done
 xdotool windowactivate --sync "$main" key alt+F4
 wait "$nivor"
 nivor=""
@@ -66,7 +73,10 @@ for start in 1 2 3; do
     tape=$(find_window '^tape$') || { echo "start $start: the tape was not reopened"; exit 1; }
     sleep 1
     xdotool windowactivate --sync "$tape" key alt+F4
-    sleep 0.5
+    for _ in $(seq 100); do # the tape window closes, its place kept, before the program ends
+        xdotool search --name '^tape$' > /dev/null 2>&1 || break
+        sleep 0.1
+    done
     main=$(xdotool search --name '^The Nivor Simulator$' | head -1)
     xdotool windowactivate --sync "$main" key alt+F4
     wait "$nivor"
