@@ -19,6 +19,14 @@ std::string Fixture(const std::string &name) {
     return std::string(NIVOR_FIXTURES) + "/" + name;
 }
 
+// A file's bytes as they stand, as the runner wrote them.
+std::string FileText(const std::string &path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
 std::string LoadFixture(const std::string &name) {
     std::string text, error;
     EXPECT_TRUE(NivorRun::ReadTapeFile(Fixture(name), text, error)) << error;
@@ -327,10 +335,7 @@ TEST(RunnerProgram, APaperThatCannotBeWrittenIsToldWithTheSystemsReason) {
 TEST(RunnerProgram, StateFileHoldsTheWholeMachine) {
     std::string path = testing::TempDir() + "nivor-state.json";
     ASSERT_EQ(RunProgram("--state " + path + " " + Fixture("squares.txt")).status, 0);
-    std::ifstream file(path);
-    std::stringstream json;
-    json << file.rdbuf();
-    std::string text = json.str();
+    const std::string text = FileText(path);
     std::size_t at = 0;
     for (const char *key :
          {"\"store\":[", "\"acc\":[", "\"mpr\":[", "\"mpd\":[", "\"scr\":101,", "\"scrprev\":100,",
@@ -348,11 +353,9 @@ TEST(RunnerProgram, StateFileHoldsTheWholeMachine) {
 TEST(RunnerProgram, StateFileHoldsTheMachineAtABreakpoint) {
     std::string path = testing::TempDir() + "nivor-break-state.json";
     ASSERT_EQ(RunProgram("--break 100 --state " + path + " " + Fixture("squares.txt")).status, 5);
-    std::ifstream file(path);
-    std::stringstream json;
-    json << file.rdbuf();
-    EXPECT_NE(json.str().find("\"scr\":100,"), std::string::npos) << "before the stop order";
-    EXPECT_NE(json.str().find("\"halted\":true,\"running\":false"), std::string::npos);
+    const std::string json = FileText(path);
+    EXPECT_NE(json.find("\"scr\":100,"), std::string::npos) << "before the stop order";
+    EXPECT_NE(json.find("\"halted\":true,\"running\":false"), std::string::npos);
     std::remove(path.c_str());
 }
 
