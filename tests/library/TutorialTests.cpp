@@ -218,8 +218,143 @@ INSTANTIATE_TEST_SUITE_P(
         LessonCase{"LongNumbers", "Lesson 10 Long Numbers.txt", Lines({""})}, // prints nothing
         LessonCase{
             "FractionRoutine", "Lesson 11 Fractions.txt", SumsToTenPlaces(), {{"T200K", "PF"}}},
-        LessonCase{"AFaultToFind", "Lesson 12 Debugger.txt", Lines({"1 3 5", ""})}),
+        LessonCase{"AFaultToFind", "Lesson 12 Debugger.txt", Lines({"1 3 5", ""})},
+        LessonCase{"ShiftCounts",
+                   "Lesson 13 Shifts.txt",
+                   Lines({"2", "4", "8", "4", "32", "4096", "8192", ""}),
+                   {{"T200K", "PI"}}},
+        LessonCase{"Overflow",
+                   "Lesson 14 Overflow.txt",
+                   Lines({"15000", "30000", "45000", "60000", "-56072", ""}),
+                   {{"T200K", "PS"}}},
+        LessonCase{"WholeProducts",
+                   "Lesson 15 Whole Products.txt",
+                   Lines({"35 35", ""}),
+                   {{"T200K", "PS"}, {"T300K", "MI"}}},
+        LessonCase{"Division",
+                   "Lesson 16 Division.txt",
+                   Lines({"14 2", "0.3333333333", ""}),
+                   {{"T200K", "PI"}, {"T300K", "DI"}, {"T350K", "DF"}, {"T400K", "PF"}}},
+        LessonCase{"ReadingNumbers",
+                   "Lesson 17 Reading Numbers.txt",
+                   Lines({"42 42", "-7 35", "12 47", "1000 1047", "-0.375", ""}),
+                   {{"T200K", "PS"}, {"T300K", "RI"}, {"T350K", "RF"}, {"T450K", "PF"}}},
+        LessonCase{"OwnSubroutine", "Lesson 18 Subroutine.txt", Lines({"===", "=====", ""})},
+        LessonCase{"WalkingATable",
+                   "Lesson 19 Table.txt",
+                   Lines({"3 3", "1 4", "4 8", "1 9", "5 14", "9 23", "2 25", "6 31", ""}),
+                   {{"T200K", "PI"}}}),
     [](const testing::TestParamInfo<LessonCase> &info) { return std::string(info.param.name); });
+
+// A change the guide's "Try this" asks for: the text on the tape and what replaces it.
+struct Edit {
+    const char *from;
+    const char *to;
+};
+
+struct TryThisCase {
+    const char *name;
+    const char *file; // in "Nivor Tapes/Tutorial"
+    std::vector<Edit> edits;
+    std::string paper;
+};
+
+void PrintTo(const TryThisCase &c, std::ostream *os) {
+    *os << c.file << " changed";
+}
+
+class TryThis : public testing::TestWithParam<TryThisCase> {};
+
+// Each change is made where the guide says, in a tape that has the text once.
+TEST_P(TryThis, PrintsWhatTheGuideShows) {
+    const TryThisCase &c = GetParam();
+    std::string tape = ReadTape(TAPES + "/Tutorial/" + c.file);
+    for (const Edit &edit : c.edits) {
+        const std::size_t at = tape.find(edit.from);
+        ASSERT_NE(at, std::string::npos) << edit.from;
+        ASSERT_EQ(tape.find(edit.from, at + 1), std::string::npos) << edit.from << " twice";
+        tape.replace(at, std::string(edit.from).size(), edit.to);
+    }
+    std::string trace;
+    ASSERT_EQ(RunTape(tape, {}, &trace), NivorRun::StoppedOnStopOrder);
+    EXPECT_EQ(UnclearCalls(trace), std::vector<int>{}) << "calls made with the accumulator full";
+    EXPECT_EQ(NivorRun::PaperText(), c.paper);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tutorial, TryThis,
+    testing::Values(
+        TryThisCase{"OnlyTheLowestBitCounts",
+                    "Lesson 13 Shifts.txt",
+                    {{"L3F       [22", "L6F       [22"}},
+                    Lines({"2", "4", "8", "8", "32", "4096", "8192", ""})},
+        TryThisCase{"DAddsOne",
+                    "Lesson 13 Shifts.txt",
+                    {{"L1024F    [36", "L1024D    [36"}},
+                    Lines({"2", "4", "8", "4", "32", "2", "8192", ""})},
+        TryThisCase{"ShiftingThree",
+                    "Lesson 13 Shifts.txt",
+                    {{"PD        [50 one]", "P1D       [50 one]"}},
+                    Lines({"6", "12", "24", "12", "96", "12288", "24576", ""})},
+        TryThisCase{"ALargerStep",
+                    "Lesson 14 Overflow.txt",
+                    {{"P7500F ", "P10000F"}},
+                    Lines({"20000", "40000", "60000", "-51072", ""})},
+        TryThisCase{"HalfAndHalf",
+                    "Lesson 14 Overflow.txt",
+                    {{"P7500F ", "IF     "}},
+                    Lines({"32768", "-65536", ""})},
+        TryThisCase{"TwoHundredFiftySquared",
+                    "Lesson 15 Whole Products.txt",
+                    {{"P2D       [19", "P125F     [19"}, {"P3D       [20", "P125F     [20"}},
+                    Lines({"62500 62500", ""})},
+        TryThisCase{"AProductTooLarge",
+                    "Lesson 15 Whole Products.txt",
+                    {{"P2D       [19", "P150F     [19"}, {"P3D       [20", "P150F     [20"}},
+                    Lines({"-41072 -41072", ""})},
+        TryThisCase{"ANegativeFactor",
+                    "Lesson 15 Whole Products.txt",
+                    {{"P3D       [20", "V2044D    [20"}},
+                    Lines({"-35 -35", ""})},
+        TryThisCase{"AThousandBySeven",
+                    "Lesson 16 Division.txt",
+                    {{"P50F      [28", "P500F     [28"}},
+                    Lines({"142 6", "0.3333333333", ""})},
+        TryThisCase{"AnEighthByThreeQuarters",
+                    "Lesson 16 Division.txt",
+                    {{"RF        [30", "WF        [30"}},
+                    Lines({"14 2", "0.1666666666", ""})},
+        TryThisCase{"ASignEndsANumber",
+                    "Lesson 17 Reading Numbers.txt",
+                    {{"42F -7F", "42-7F"}},
+                    Lines({"42 42", "7 49", "12 61", "1000 1061", "-0.375", ""})},
+        TryThisCase{"BlanksAreSkipped",
+                    "Lesson 17 Reading Numbers.txt",
+                    {{"1000F", "10 00F"}},
+                    Lines({"42 42", "-7 35", "12 47", "1000 1047", "-0.375", ""})},
+        TryThisCase{"TheTapeIsReadInOrder",
+                    "Lesson 17 Reading Numbers.txt",
+                    {{"4F                   [the count", "2F                   [the count"}},
+                    Lines({"42 42", "-7 35", "0.119", ""})},
+        TryThisCase{"AnEmptyBar",
+                    "Lesson 18 Subroutine.txt",
+                    {{"P2D       [12", "PF        [12"}},
+                    Lines({"===", "", ""})},
+        TryThisCase{"TheRoutineMoved",
+                    "Lesson 18 Subroutine.txt",
+                    {{"G100F     [ 4", "G300F     [ 4"},
+                     {"G100F     [ 8", "G300F     [ 8"},
+                     {"T100K", "T300K"}},
+                    Lines({"===", "=====", ""})},
+        TryThisCase{"TheFirstFour",
+                    "Lesson 19 Table.txt",
+                    {{"P4F       [32", "P2F       [32"}},
+                    Lines({"3 3", "1 4", "4 8", "1 9", ""})},
+        TryThisCase{"EveryOtherNumber",
+                    "Lesson 19 Table.txt",
+                    {{"P1F       [28", "P2F       [28"}, {"P4F       [32", "P2F       [32"}},
+                    Lines({"3 3", "4 7", "5 12", "2 14", ""})}),
+    [](const testing::TestParamInfo<TryThisCase> &info) { return std::string(info.param.name); });
 
 // The sums that lesson 6 has the reader find on the tube with the pointer.
 TEST(Tutorial, SingleStepsLeaveTheSumsWhereTheGuideSays) {
