@@ -4,6 +4,7 @@
 //   @tape Samples/Hello.txt   the text of a shipped tape, as a block of typewriter text
 //   @pagebreak                the next block starts a new page
 //   @index term; term         terms for the index, found on the page of the next block
+//   @index -word              a word set in bold or italics that is no term, anywhere
 //   @index                    the index, at the end of the document
 // The first "# " heading and the paragraph under it make the title page; "##" and "###"
 // headings make the contents. The index lists the short "##" and "###" headings, the words
@@ -11,6 +12,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -19,6 +21,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextList>
 #include <QTextTable>
 #include <algorithm>
@@ -174,6 +177,7 @@ struct Marks {
     QTextBlock contents; // where the contents go
     QTextBlock index;    // where the index goes
     std::vector<Term> terms;
+    QStringList unindexed; // emphasised words that are no terms
 };
 
 // Empties a mark's paragraph and lets it take no room, so that it cannot spill onto
@@ -217,9 +221,78 @@ void KeepCodeWhole(QTextDocument &doc) {
     }
 }
 
+// The width a cell's text needs on one line, and the width of its longest word, in the
+// layout's dots.
+struct CellWidths {
+    double natural = 0;
+    double longestWord = 0;
+};
+
+CellWidths MeasureCell(QTextDocument &doc, const QTextTableCell &cell) {
+    CellWidths widths;
+    QPaintDevice *device = doc.documentLayout()->paintDevice();
+    const QTextBlock last = cell.lastCursorPosition().block();
+    for (QTextBlock block = cell.firstCursorPosition().block(); block.isValid();
+         block = block.next()) {
+        double line = 0, word = 0; // a word may run on from one fragment into the next
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QFontMetricsF metrics(fragment.charFormat().font().resolve(doc.defaultFont()),
+                                        device);
+            line += metrics.horizontalAdvance(fragment.text());
+            for (const QChar c : fragment.text()) {
+                word = c.isSpace() ? 0 : word + metrics.horizontalAdvance(c);
+                widths.longestWord = std::max(widths.longestWord, word);
+            }
+        }
+        widths.natural = std::max(widths.natural, line);
+        if (block == last)
+            break;
+    }
+    return widths;
+}
+
+// Columns wide enough for their longest word. A table too wide for the page shares the
+// page out as a reader expects: each column gets its longest word, and the room left goes
+// to the columns whose text would still wrap, by how much of it there is; the layout's own
+// share can cut a long name in two ("NivorFormPlacemen", "t").
+void FitColumns(QTextDocument &doc, QTextTable *table, double width) {
+    const int columns = table->columns();
+    // (padding and borders are in pixels of a 96-dot-per-inch screen, which the layout scales)
+    const double padding =
+        (2 * table->format().cellPadding() + 2 * table->format().border()) * Resolution / 96.0 +
+        Pt(2);
+    std::vector<double> natural(columns, 0), least(columns, 0);
+    for (int row = 0; row < table->rows(); ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const CellWidths cell = MeasureCell(doc, table->cellAt(row, column));
+            natural[column] = std::max(natural[column], cell.natural + padding);
+            least[column] = std::max(least[column], cell.longestWord + padding);
+        }
+    }
+    double allNatural = 0, allLeast = 0;
+    for (int column = 0; column < columns; ++column) {
+        allNatural += natural[column];
+        allLeast += least[column];
+    }
+    if (allNatural <= width || allLeast >= width)
+        return; // it fits as it is, or no share can help
+    QVector<QTextLength> lengths;
+    for (int column = 0; column < columns; ++column) {
+        const double share = least[column] + (width - allLeast) *
+                                                 (natural[column] - least[column]) /
+                                                 (allNatural - allLeast);
+        lengths << QTextLength(QTextLength::PercentageLength, 100 * share / width);
+    }
+    QTextTableFormat format = table->format();
+    format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    format.setColumnWidthConstraints(lengths);
+    table->setFormat(format);
+}
+
 // Fonts, spacing, pictures and captions, page breaks; returns the headings for the
 // contents, the index's terms and the places of both.
-Marks Style(QTextDocument &doc, const QString &folder, const QSizeF &pagePx) {
+Marks Style(QTextDocument &doc, const QString &folder, const QSizeF &pagePx, double width) {
     Marks marks;
     QTextCursor cursor(&doc);
     bool breakNext = false;
@@ -235,7 +308,13 @@ Marks Style(QTextDocument &doc, const QString &folder, const QSizeF &pagePx) {
             continue;
         }
         if (text.startsWith(TermsMark)) {
-            terms << text.mid(TermsMark.length()).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+            for (const QString &term :
+                 text.mid(TermsMark.length()).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+                if (term.trimmed().startsWith(QLatin1Char('-')))
+                    marks.unindexed << term.trimmed().mid(1);
+                else
+                    terms << term;
+            }
             Hide(cursor, block, format);
             continue;
         }
@@ -332,6 +411,7 @@ Marks Style(QTextDocument &doc, const QString &folder, const QSizeF &pagePx) {
             format.setCellSpacing(0);
             format.setHeaderRowCount(1);
             table->setFormat(format);
+            FitColumns(doc, table, width);
             // The room after a table belongs to the next paragraph: a table's own bottom
             // margin, reaching past the foot of a page, makes the layout repeat its header
             // on the next page over the text there.
@@ -413,6 +493,61 @@ bool Divided(QTextDocument &doc, QTextTable *table, int page) {
             doc.documentLayout()->frameBoundingRect(table).height() < doc.pageSize().height() / 3);
 }
 
+// The first row under the header that a page break cuts in two, or 0. The layout draws a
+// cut row whole on both pages, clipped, and the PDF keeps the clipped text: the row would
+// be in the text twice.
+int CutRow(QTextDocument &doc, QTextTable *table) {
+    for (int row = table->format().headerRowCount(); row < table->rows(); ++row) {
+        int first = -1, last = -1;
+        for (int column = 0; column < table->columns(); ++column) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            const QTextBlock end = cell.lastCursorPosition().block();
+            for (QTextBlock block = cell.firstCursorPosition().block(); block.isValid();
+                 block = block.next()) {
+                if (HasContent(block)) {
+                    const int top = FirstPage(doc, block);
+                    first = first < 0 ? top : std::min(first, top);
+                    last = std::max(last, LastPage(doc, block));
+                }
+                if (block == end)
+                    break;
+            }
+        }
+        if (first >= 0 && last > first)
+            return row;
+    }
+    return 0;
+}
+
+// Moves the rows from the given one on into a table of their own on the next page, under
+// a copy of the header, with nothing between the two tables.
+void SplitTable(QTextTable *table, int from) {
+    const int header = table->format().headerRowCount();
+    const int moved = table->rows() - from;
+    QTextCursor cursor(table->lastCursorPosition());
+    cursor.movePosition(QTextCursor::NextBlock);
+    cursor.insertBlock();
+    cursor.movePosition(QTextCursor::PreviousBlock);
+    QTextBlockFormat between = cursor.blockFormat();
+    between.setTopMargin(0);
+    between.setBottomMargin(0);
+    between.setLineHeight(0, QTextBlockFormat::FixedHeight);
+    cursor.setBlockFormat(between);
+    QTextTableFormat format = table->format();
+    format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    QTextTable *rest = cursor.insertTable(header + moved, table->columns(), format);
+    for (int row = 0; row < header + moved; ++row) {
+        for (int column = 0; column < table->columns(); ++column) {
+            const QTextTableCell cell =
+                table->cellAt(row < header ? row : from + row - header, column);
+            QTextCursor source(cell.firstCursorPosition());
+            source.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+            rest->cellAt(row, column).firstCursorPosition().insertFragment(source.selection());
+        }
+    }
+    table->removeRows(from, moved);
+}
+
 // Whether a paragraph of a few lines has a single line on one side of a page break.
 bool Lonely(QTextDocument &doc, const QTextBlock &block) {
     const int first = FirstPage(doc, block);
@@ -461,6 +596,13 @@ bool MendFirstFault(QTextDocument &doc) {
                 table->setFormat(format);
             }
             return true;
+        }
+        // A long table is divided between its rows, never inside one.
+        if (table && block == table->cellAt(0, 0).firstCursorPosition().block()) {
+            if (const int row = CutRow(doc, table)) {
+                SplitTable(table, row);
+                return true;
+            }
         }
         // A short paragraph leaves no line alone at the foot or the head of a page: it goes
         // to the next page, with the kept blocks above it.
@@ -573,18 +715,21 @@ void WriteIndex(QTextDocument &doc, const Marks &marks, QTextBlock from, double 
     if (!marks.index.isValid())
         return;
     std::map<QString, std::pair<QString, std::set<int>>> entries; // shown text and pages
-    const auto add = [&](QString text, int page) {
+    const auto shown = [](QString text) {
         text = text.simplified();
         while (text.endsWith(QLatin1Char('.')) || text.endsWith(QLatin1Char(':')) ||
                text.endsWith(QLatin1Char(',')))
             text.chop(1);
-        if (text.startsWith(QStringLiteral("The ")))
-            text = text.mid(4);
+        return text.startsWith(QStringLiteral("The ")) ? text.mid(4) : text;
+    };
+    const auto add = [&](QString text, int page) {
+        text = shown(text);
         if (text.isEmpty())
             return;
-        // One entry for a word and its plural.
+        // One entry for a word and its plural; a name of two or three capitals, such as PS,
+        // is no plural.
         QString key = text.toCaseFolded();
-        if (key.endsWith(QLatin1Char('s')) && !key.endsWith(QStringLiteral("ss")))
+        if (key.size() > 3 && key.endsWith(QLatin1Char('s')) && !key.endsWith(QStringLiteral("ss")))
             key.chop(1);
         auto &entry = entries[key];
         if (entry.first.isEmpty())
@@ -620,7 +765,8 @@ void WriteIndex(QTextDocument &doc, const Marks &marks, QTextBlock from, double 
                 }
                 run += fragment.text();
             } else if (!run.isEmpty()) {
-                add(run, page);
+                if (!marks.unindexed.contains(shown(run)))
+                    add(run, page);
                 run.clear();
             }
             if (it.atEnd())
@@ -723,7 +869,7 @@ void Build(const QString &sourcePath, const QString &tapes, const QString &outPa
     // One edit, laid out once: a layout after each change of format takes minutes.
     QTextCursor edit(&doc);
     edit.beginEditBlock();
-    const Marks marks = Style(doc, QFileInfo(sourcePath).absolutePath(), pagePx);
+    const Marks marks = Style(doc, QFileInfo(sourcePath).absolutePath(), pagePx, body.width());
     const std::vector<QTextBlock> lines =
         WriteContents(marks.contents, marks.headings, body.width());
     edit.endEditBlock();

@@ -52,6 +52,32 @@ for filler in $(seq 28 40); do
     fail "with $filler filler lines a table header stands without rows"
 done
 
+# A long table divided by the page: between two rows, never inside one, wherever the page
+# ends (a row cut in two is drawn on both pages, and its text would be in the PDF twice);
+# and columns wide enough for their longest word.
+for filler in $(seq 0 4 40); do
+  {
+    printf '# Rows\n\n## Long\n\n'
+    for i in $(seq "$filler"); do printf 'Filler line %d before the table.\n\n' "$i"; done
+    printf '| Name | Key | Meaning |\n|---|---|---|\n'
+    for row in $(seq 14); do
+      printf '| NivorFormScaleFactor%d | Key | start%d' "$row" "$row"
+      for word in $(seq 30); do printf ' words'; done
+      printf ' end%d |\n' "$row"
+    done
+    printf '\nThe words after the table.\n'
+  } > "$out/rows.md"
+  "$docs" "$out/rows.md" "$tapes" "$out/rows.pdf"
+  pdftotext "$out/rows.pdf" "$out/rows.txt"
+  for row in $(seq 14); do
+    for word in "NivorFormScaleFactor$row" "start$row" "end$row"; do
+      [ "$(grep -cw "$word" "$out/rows.txt")" = 1 ] ||
+        fail "with $filler filler lines \"$word\" is in the text $(grep -cw "$word" "$out/rows.txt") times"
+    done
+  done
+  "$here/LayoutCheck.sh" "$out/rows.pdf" "$out/rows.md" || fail "the pages of a long table"
+done
+
 # Page breaks at every place: chapters of many lengths with headings, lead-ins, long
 # paragraphs, forced breaks and pictures taller than a page, checked as the real
 # documents are.
@@ -88,6 +114,13 @@ cp "$here/fixture/images/panel.png" "$out/images/"
 "$docs" "$out/code.md" "$tapes" "$out/code.pdf"
 [ "$(pdftotext "$out/code.pdf" - | grep -c -- '--an-option/with-parts')" = 30 ] ||
   fail "typewriter text broken across lines: $(pdftotext "$out/code.pdf" - | grep -- '-$\|/$' | head -n 1)"
+
+# The check finds a table's row that the page cut, drawn on both pages.
+if "$here/LayoutCheck.sh" "$here/fixture/cut-row.pdf" "$here/fixture/cut-row.md" 2>"$out/err"; then
+  fail "a row cut by the page passed the check"
+fi
+grep -q 'pages 1 and 2 both have the text "NivorFormScaleFact"' "$out/err" ||
+  fail "the check names the cut row: $(cat "$out/err")"
 
 # The documents themselves.
 for document in "${@:3}"; do

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Checks the pages of a printed document against the faults a reader meets:
 #   LayoutCheck.sh DOCUMENT.pdf SOURCE.md
-# an empty page; a heading, or a lead-in ending in ':', as the last line of a page; a line
-# of text in the text layer at the foot of one page and again at the head of the next
-# (search, copying and screen readers meet it twice); a picture missing, drawn twice, or
-# taller than the page's text. Prints each fault and fails if there is any.
+# an empty page; a heading, or a lead-in ending in ':', as the last line of a page; text
+# in the text layer at the foot of one page and again at the head of the next, as a line
+# or a table's row cut in two leave it (search, copying and screen readers meet it
+# twice); a picture missing, drawn twice, or taller than the page's text. Prints each
+# fault and fails if there is any.
 set -euo pipefail
 pdf=$1
 source=$2
@@ -23,6 +24,11 @@ body() {
     grep -v '^$' | { if [ "$1" = 1 ]; then cat; else grep -vxF "$title"; fi; } |
     grep -Evx '[0-9]+' || true
 }
+# A page's lines as laid out, each at its column, without the running title and page number.
+rows() {
+  pdftotext -layout -f "$1" -l "$1" "$pdf" - | tr -d '\f' | sed 's/ *$//' | grep -v '^$' |
+    { if [ "$1" = 1 ]; then cat; else grep -vx " *$title"; fi; } | grep -Evx ' *[0-9]+' || true
+}
 # The headings of the source, outside typewriter blocks, as the page shows them, less any
 # that a picture's caption repeats.
 outside() { awk '/^(```|~~~)/ {fence = !fence; next} !fence' "$source"; }
@@ -33,6 +39,7 @@ images=$(pdfimages -list "$pdf" | awk 'NR > 2 && $3 == "image"')
 heading() { [ -n "$1" ] && grep -qxF -- "$1" <<<"$headings"; }
 has_picture() { awk -v p="$1" '$1 == p {found = 1} END {exit !found}' <<<"$images"; }
 previous=""
+previous_row=""
 stranded=""
 for page in $(seq 1 "$pages"); do
   text=$(body "$page")
@@ -44,6 +51,21 @@ for page in $(seq 1 "$pages"); do
   if [ -n "$previous" ] && [ "$previous" = "$first" ]; then
     fault "pages $((page - 1)) and $page both have the line \"$first\""
   fi
+  # A table's row cut by the page is drawn whole on both pages, clipped: the next page's
+  # text layer has a cell of it again, in the same column, around the table's header line
+  # repeated there.
+  raw=$(rows "$page")
+  while IFS= read -r line; do
+    cell=${line#"${line%%[! ]*}"}
+    column=$((${#line} - ${#cell}))
+    # (a heading under its own line of the contents is no cut row)
+    if [ -n "$previous_row" ] && [ ${#cell} -ge 2 ] &&
+      [ "${previous_row:$column:${#cell}}" = "$cell" ] && ! heading "$cell"; then
+      fault "pages $((page - 1)) and $page both have the text \"$cell\""
+      break
+    fi
+  done < <(head -n 3 <<<"$raw")
+  previous_row=$(tail -n 1 <<<"$raw")
   # A heading with one line under it at the foot of a page is stranded too, unless the
   # next page begins a chapter.
   if [ -n "$stranded" ] && ! heading "$first"; then
