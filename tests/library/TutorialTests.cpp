@@ -4,6 +4,7 @@
 #include "UnclearCalls.h"
 #include "cli/NivorRun.h"
 #include "simulator/NivorDebug.h"
+#include "simulator/NivorProvenance.h"
 #include "simulator/NivorSim.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -356,7 +358,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Lines({"3 3", "4 7", "5 12", "2 14", ""})}),
     [](const testing::TestParamInfo<TryThisCase> &info) { return std::string(info.param.name); });
 
-// The sums that lesson 6 has the reader find on the tube with the pointer.
+// The sums that lesson 6 has the reader find on the tube with the pointer, and the orders
+// that the readouts say wrote them.
 TEST(Tutorial, SingleStepsLeaveTheSumsWhereTheGuideSays) {
     ASSERT_EQ(RunTape(ReadTape(TAPES + "/Tutorial/Lesson 6 Steps.txt")),
               NivorRun::StoppedOnStopOrder);
@@ -364,6 +367,11 @@ TEST(Tutorial, SingleStepsLeaveTheSumsWhereTheGuideSays) {
         NivorSim::ExecuteOrder();
     EXPECT_EQ(NivorSim::STORE[80], 5 + 7);
     EXPECT_EQ(NivorSim::STORE[82], 0x8000 + 0x4000) << "1/2 + 1/4 is 3/4 of 2^16";
+    for (const auto &[word, order] : {std::pair{80, 67}, std::pair{82, 70}}) {
+        const NivorProvenance::Origin origin = NivorProvenance::OriginOf(word);
+        EXPECT_EQ(origin.writer, NivorProvenance::Writer::Order) << word;
+        EXPECT_EQ(origin.place, order) << "the readout: written by the order at " << order;
+    }
 }
 
 // The two sums that lesson 10 has the reader read on the tube: the long one as near 1/3
