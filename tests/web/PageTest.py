@@ -7,6 +7,7 @@ usage: PageTest.py BUILD_WEB NIVOR_RUN"""
 import pathlib
 import subprocess
 import sys
+import tempfile
 import time
 
 from Browser import Browser, link_fragment, page_url, tape_text
@@ -44,15 +45,37 @@ def nivor_run(nivor_run_path, tape, ios, literal, dial):
     return subprocess.run(command, capture_output=True, check=False, timeout=120).stdout.decode()
 
 
-def run_in_page(page, url, dial):
+def dial_by_key(page, digit):
+    for kind in ("keyDown", "keyUp"):
+        page.send("Input.dispatchKeyEvent", type=kind, key=digit, code="Digit" + digit,
+                  text=digit if kind == "keyDown" else "", windowsVirtualKeyCode=ord(digit))
+
+
+def run_in_page(page, url, dial, keys):
+    """Opens the link and dials at each stop, at the dial's holes or with the digit keys."""
     page.open(url)
     for digit in list(dial) + [None]:
         if not page.wait_for(STOPPED, 60):
             return None, "did not stop within 60 s"
         if digit is None:
             break
-        page.evaluate("document.querySelector('[aria-label=\"Dial %s\"]').click()" % digit)
+        if keys:
+            dial_by_key(page, digit)
+        else:
+            page.evaluate("document.querySelector('[aria-label=\"Dial %s\"]').click()" % digit)
     return page.evaluate(PAPER) + "\n", ""
+
+
+def open_file(page, path):
+    """Chooses a file in the page's Open dialog."""
+    root = page.send("DOM.getDocument")["root"]["nodeId"]
+    node = page.send("DOM.querySelector", nodeId=root, selector="#file-input")["nodeId"]
+    page.send("DOM.setFileInputFiles", nodeId=node, files=[str(path)])
+
+
+def message(page):
+    return page.evaluate("document.getElementById('message').hidden ? '' :"
+                         " document.getElementById('message-text').textContent")
 
 
 def main(build_web, nivor_run_path):
@@ -68,7 +91,7 @@ def main(build_web, nivor_run_path):
             fragment = link_fragment(tape_text(tape), deflated=index % 2 == 1,
                                      io=ios if ios != 2 else None, literal=literal,
                                      run="full" if speed == "full" else True)
-            paper, why = run_in_page(page, url + fragment, dial)
+            paper, why = run_in_page(page, url + fragment, dial, keys=name.startswith("Lesson 5"))
             if paper == expected:
                 passed += 1
             else:
@@ -79,13 +102,79 @@ def main(build_web, nivor_run_path):
         # A damaged link is told, and the page is there to use.
         for fragment in ["#tape=@@@&run", "#tape=z.AAAA&run", "#tape=SGk&io=7"]:
             page.open(url + fragment)
-            message = page.evaluate("document.getElementById('message').hidden ? '' :"
-                                    " document.getElementById('message-text').textContent")
-            if message.startswith("This link cannot be opened: ") and \
+            told = message(page)
+            if told.startswith("This link cannot be opened: ") and \
                     page.evaluate("document.body.dataset.machine") == "idle":
                 passed += 1
             else:
-                failures.append("damaged link %s: message %r" % (fragment, message))
+                failures.append("damaged link %s: message %r" % (fragment, told))
+
+        # A file from the disk: a binary or huge one is refused with a message, a tape with
+        # CR LF line ends and a byte-order mark opens and runs as nivor-run runs it.
+        with tempfile.TemporaryDirectory() as folder:
+            binary = pathlib.Path(folder, "picture.png")
+            binary.write_bytes(b"\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR")
+            huge = pathlib.Path(folder, "huge.txt")
+            with open(huge, "wb") as file:
+                file.truncate(17 * 1024 * 1024)
+            for path, words in [(binary, "is not a tape"), (huge, "larger than 16 MB")]:
+                page.open(url)
+                open_file(page, path)
+                if page.wait_for("!document.getElementById('message').hidden", 10) and \
+                        words in message(page) and page.evaluate(
+                            "document.getElementById('tape').value") == "":
+                    passed += 1
+                else:
+                    failures.append("%s: message %r" % (path.name, message(page)))
+        tape = FIXTURES / "hi42-crlf-bom.txt"
+        page.open(url)
+        open_file(page, tape)
+        page.wait_for("document.getElementById('tape').value !== ''", 10)
+        page.evaluate("document.getElementById('start').click()")
+        if page.wait_for(STOPPED, 60) and page.evaluate(PAPER) + "\n" == \
+                nivor_run(nivor_run_path, tape, 2, False, ""):
+            passed += 1
+        else:
+            failures.append("%s opened from the disk: paper %r" % (tape.name,
+                                                                   page.evaluate(PAPER)))
+
+        # The debugger: a breakpoint and a watchpoint by address stop the run where the
+        # runner's do, and say why.
+        lesson = TAPES / "Tutorial" / "Lesson 12 Debugger.txt"
+        for field, address, option, words in [
+                ("breakpoints", "69", "--break", "Stopped at breakpoint 69"),
+                ("watchpoints", "77", "--watch", "Stopped: word 77 changed from 0 to 4096")]:
+            page.open(url + link_fragment(tape_text(lesson)))
+            page.evaluate("(() => { const field = document.getElementById('%s');"
+                          " field.value = '%s'; field.dispatchEvent(new Event('change'));"
+                          " document.getElementById('start').click(); })()" % (field, address))
+            expected = subprocess.run(
+                [nivor_run_path, option, address, str(lesson)], capture_output=True,
+                check=False, timeout=60).stdout.decode()
+            stopped = page.wait_for(STOPPED, 60)
+            told = page.evaluate("document.getElementById('stop-text').textContent")
+            if stopped and told.startswith(words) and page.evaluate(PAPER) + "\n" == expected:
+                passed += 1
+            else:
+                failures.append("%s %s: %r, paper %r" % (field, address, told,
+                                                         page.evaluate(PAPER)))
+
+        # Copy Link makes a link that opens and runs the tape on screen, here a sample opened
+        # from the shipped tapes.
+        page.open(url)
+        page.evaluate("(() => { const menu = document.getElementById('shipped');"
+                      " menu.value = [...menu.options].find(o => o.text === 'Primes').value;"
+                      " menu.dispatchEvent(new Event('change'));"
+                      " document.getElementById('link-run').value = 'fast';"
+                      " document.getElementById('copy-link').click(); })()")
+        page.wait_for("document.getElementById('link-text').value !== ''", 10)
+        link = page.evaluate("document.getElementById('link-text').value")
+        paper, why = run_in_page(page, link, "", keys=False)
+        expected = nivor_run(nivor_run_path, TAPES / "Samples" / "Primes.txt", 2, False, "")
+        if paper == expected and "#tape=z." in link and link.endswith("&run"):
+            passed += 1
+        else:
+            failures.append("Copy Link: %s %r, %r" % (why, link[:80], paper))
 
         # A tape that prints for ever at Full Speed stops when the paper is full, and the page
         # answers while it prints.
