@@ -33,7 +33,7 @@ bool LOADING = false;
 bool PaperFull = false;
 int StopLight = 0; // the lamp lit by a stop order, put out by the commands
 
-// What the page asks for and is given: tape text, a line to colour, a file's bytes.
+// What the page hands over and is given back: a tape, the editor's text to colour, a file.
 std::vector<char> Exchange;
 std::string Reply;
 std::vector<std::string> Messages;
@@ -135,6 +135,7 @@ EMSCRIPTEN_KEEPALIVE int web_start() {
     if (RUNNING)
         return 0;
     StopLight = 0;
+    PaperFull = false;
     NivorInOut::ResetInput();
     ClearRegs();
     ORDERNUMBER = 0;
@@ -187,6 +188,7 @@ EMSCRIPTEN_KEEPALIVE int web_stop() {
     if (!RUNNING)
         return 0;
     StopLight = 0;
+    PaperFull = false;
     StopMachine();
     return 1;
 }

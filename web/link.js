@@ -2,8 +2,10 @@
 // the tape's UTF-8 bytes in base64url, or "z." and the bytes deflated, when that is shorter.
 "use strict";
 var NivorLink = (function () {
-  // The most a link may hold, as a tape window opens at most.
-  var MAX_TAPE_BYTES = 16 * 1024 * 1024;
+  // The most a tape in the page may hold: a browser's text area takes seconds to lay out a
+  // tape of some megabytes, far beyond any program for a store of 1024 words.
+  var MAX_TAPE_BYTES = 1024 * 1024;
+  var TOO_LARGE = "its tape is larger than 1 MB, the most the page takes";
 
   function toBase64Url(bytes) {
     var text = "";
@@ -42,7 +44,7 @@ var NivorLink = (function () {
       size += step.value.length;
       if (size > limit) {
         reader.cancel().catch(function () {});
-        throw new Error("its tape is larger than 16 MB, the most a tape may be");
+        throw new Error(TOO_LARGE);
       }
       parts.push(step.value);
     }
@@ -86,10 +88,10 @@ var NivorLink = (function () {
         try {
           bytes = await pipe(bytes, new DecompressionStream("deflate-raw"), MAX_TAPE_BYTES);
         } catch (e) {
-          throw new Error(/16 MB/.test(e.message) ? e.message : "its deflated tape is damaged");
+          throw new Error(e.message === TOO_LARGE ? e.message : "its deflated tape is damaged");
         }
       } else if (bytes.length > MAX_TAPE_BYTES) {
-        throw new Error("its tape is larger than 16 MB, the most a tape may be");
+        throw new Error(TOO_LARGE);
       }
       try {
         link.tape = new TextDecoder("utf-8", {fatal: true}).decode(bytes);

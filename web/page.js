@@ -334,10 +334,10 @@
     setTimeout(function () { URL.revokeObjectURL(link.href); }, 1000);
   }
 
-  // A file from the disk, as a tape window opens one: text only, 16 MB at most.
+  // A file from the disk, as a tape window opens one: text only, and 1 MB at most.
   async function openFile(file) {
     if (file.size > NivorLink.MAX_TAPE_BYTES)
-      return say(file.name + " is larger than 16 MB, the most a tape may be.");
+      return say(file.name + " is larger than 1 MB, the most the page takes.");
     var bytes = new Uint8Array(await file.arrayBuffer());
     if (bytes.indexOf(0) >= 0)
       return say(file.name + " is not a tape: it holds bytes that are not text.");

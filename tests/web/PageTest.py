@@ -100,14 +100,15 @@ def main(build_web, nivor_run_path):
                                  expected[:400]))
 
         # A damaged link is told, and the page is there to use.
-        for fragment in ["#tape=@@@&run", "#tape=z.AAAA&run", "#tape=SGk&io=7"]:
+        bomb = link_fragment("P" * 2000000, deflated=True, run=True)  # 2 MB from 2 KB
+        for fragment in ["#tape=@@@&run", "#tape=z.AAAA&run", "#tape=SGk&io=7", bomb]:
             page.open(url + fragment)
             told = message(page)
             if told.startswith("This link cannot be opened: ") and \
                     page.evaluate("document.body.dataset.machine") == "idle":
                 passed += 1
             else:
-                failures.append("damaged link %s: message %r" % (fragment, told))
+                failures.append("damaged link %s: message %r" % (fragment[:40], told))
 
         # A file from the disk: a binary or huge one is refused with a message, a tape with
         # CR LF line ends and a byte-order mark opens and runs as nivor-run runs it.
@@ -116,8 +117,8 @@ def main(build_web, nivor_run_path):
             binary.write_bytes(b"\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR")
             huge = pathlib.Path(folder, "huge.txt")
             with open(huge, "wb") as file:
-                file.truncate(17 * 1024 * 1024)
-            for path, words in [(binary, "is not a tape"), (huge, "larger than 16 MB")]:
+                file.truncate(2 * 1024 * 1024)
+            for path, words in [(binary, "is not a tape"), (huge, "larger than 1 MB")]:
                 page.open(url)
                 open_file(page, path)
                 if page.wait_for("!document.getElementById('message').hidden", 10) and \
