@@ -144,7 +144,9 @@
     light.setAttribute("aria-label", s.stopLight ? "Stop light on" : "Stop light off");
     var words = s.loading ? "Loading the initial orders" : s.running ? "Running" :
       M.UTF8ToString(M._web_stop_text());
-    $("stop-text").textContent = words.charAt(0).toUpperCase() + words.slice(1);
+    words = words.charAt(0).toUpperCase() + words.slice(1);
+    if ($("stop-text").textContent !== words) // a status told again is read out again
+      $("stop-text").textContent = words;
     requestDraw();
   }
 

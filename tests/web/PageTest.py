@@ -139,6 +139,18 @@ def main(build_web, nivor_run_path):
             failures.append("%s opened from the disk: paper %r" % (tape.name,
                                                                    page.evaluate(PAPER)))
 
+        # The tape is coloured by the machine's own reading of it: a comment, an order's
+        # letter, number and terminator, a control combination, a character it refuses.
+        page.open(url + link_fragment("T64K GK [note]\nA12F\nEZPF %"))
+        spans = page.evaluate("[...document.querySelectorAll('#tape-colours span')]"
+                              ".map(s => s.className + ':' + s.textContent).join(' ')")
+        wanted = ("directive:T64K directive:GK comment:[note] letter:A number:12 terminator:F"
+                  " directive:EZPF illegal:%")
+        if spans == wanted:
+            passed += 1
+        else:
+            failures.append("colours: %r" % spans)
+
         # The debugger: a breakpoint and a watchpoint by address stop the run where the
         # runner's do, and say why.
         lesson = TAPES / "Tutorial" / "Lesson 12 Debugger.txt"
