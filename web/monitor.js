@@ -2,6 +2,7 @@
 // the machine's words: a 1 is a green blob, a 0 a small dot, bit 0 at the right.
 "use strict";
 var NivorMonitor = (function () {
+  var WIDTH = 620, HEIGHT = 250; // the picture's size in CSS pixels
   var GREEN = "#00ff00";
   var DIM = "#0a7a0a";
   var TUBE_RIGHT = 262, TUBE_BOTTOM = 214, DOT = 7, ROW = 12;
@@ -56,9 +57,16 @@ var NivorMonitor = (function () {
 
   // state: the module's state array (see NivorWeb.cpp); store: the 1024 words.
   function draw(canvas, state, store, longTank) {
+    // Drawn at the screen's own resolution, so that the dots stay sharp on a phone.
+    var scale = Math.min(Math.max(window.devicePixelRatio || 1, 1), 3);
+    if (canvas.width !== Math.round(WIDTH * scale)) {
+      canvas.width = Math.round(WIDTH * scale);
+      canvas.height = Math.round(HEIGHT * scale);
+    }
     var ctx = canvas.getContext("2d");
+    ctx.setTransform(scale, 0, 0, scale, 0, 0);
     ctx.fillStyle = "#1b1b1b";
-    ctx.fillRect(0, 0, canvas.width, canvas.height);
+    ctx.fillRect(0, 0, WIDTH, HEIGHT);
     ctx.fillStyle = "#000";
     ctx.fillRect(8, 22, 262, 202);
     label(ctx, "Long tank " + longTank, 10, 16);

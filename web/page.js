@@ -410,7 +410,7 @@
     if (link.tape !== undefined) {
       if (!mayReplaceTape())
         return;
-      setTape("Tape from a link", link.tape, false);
+      setTape("From a link", link.tape, false);
     }
     if (link.io)
       $("ios").value = String(link.io);
