@@ -39,7 +39,7 @@ def link_fragment(text, deflated=False, **options):
 
 class Page:
     def __init__(self, socket_url):
-        self.socket = websocket.create_connection(socket_url, suppress_origin=True, timeout=300)
+        self.socket = websocket.create_connection(socket_url, suppress_origin=True, timeout=60)
         self.next_id = 0
 
     def send(self, method, **params):
