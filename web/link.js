@@ -81,7 +81,12 @@ var NivorLink = (function () {
       link.run = options.run === "full" ? "full" : "fast";
     }
     if (options.tape !== undefined) {
-      var value = decodeURIComponent(options.tape);
+      var value;
+      try {
+        value = decodeURIComponent(options.tape);
+      } catch (e) {
+        throw new Error("its %-escapes are broken");
+      }
       var compressed = value.slice(0, 2) === "z.";
       var bytes = fromBase64Url(compressed ? value.slice(2) : value);
       if (compressed) {
