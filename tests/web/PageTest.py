@@ -101,7 +101,8 @@ def main(build_web, nivor_run_path):
 
         # A damaged link is told, and the page is there to use.
         bomb = link_fragment("P" * 2000000, deflated=True, run=True)  # 2 MB from 2 KB
-        for fragment in ["#tape=@@@&run", "#tape=z.AAAA&run", "#tape=SGk&io=7", bomb]:
+        for fragment in ["#tape=@@@&run", "#tape=z.AAAA&run", "#tape=SGk&io=7", "#tape=%E0%A4%A",
+                         bomb]:
             page.open(url + fragment)
             told = message(page)
             if told.startswith("This link cannot be opened: ") and \
