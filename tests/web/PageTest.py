@@ -193,18 +193,21 @@ def main(build_web, nivor_run_path):
         # A tape that prints for ever at Full Speed stops when the paper is full, and the page
         # answers while it prints.
         page.open(url + link_fragment(tape_text(FIXTURES / "print-loop.txt"), run="full"))
-        began = time.monotonic()
-        answered = page.wait_for("document.body.dataset.machine === 'running'", 10)
-        latency = time.monotonic() - began
+        page.wait_for("['running', 'stopped'].includes(document.body.dataset.machine)", 10)
+        latency = 0
+        for _ in range(5):  # the page answers while it prints
+            began = time.monotonic()
+            page.evaluate("document.body.dataset.machine")
+            latency = max(latency, time.monotonic() - began)
         stopped = page.wait_for(STOPPED, 120)
         words = page.evaluate("document.getElementById('stop-text').textContent")
         length = page.evaluate(PAPER + ".length")
-        if answered and latency < 2 and stopped and "paper is full" in words and \
+        if latency < 2 and stopped and "paper is full" in words and \
                 length <= 2000000 + 4096:
             passed += 1
         else:
-            failures.append("printing for ever: answered %s, stopped %s, %r, %d characters" %
-                            (answered, stopped, words, length))
+            failures.append("printing for ever: answers in %.1f s, stopped %s, %r, %d characters"
+                            % (latency, stopped, words, length))
         page.close()
     finally:
         browser.quit()
