@@ -1,5 +1,7 @@
 #include "cli/NivorRun.h"
 
+#include "cli/CommandLines.h"
+
 #include "simulator/NivorDebug.h"
 #include "simulator/NivorIOs.h"
 #include "simulator/NivorInOut.h"
@@ -92,9 +94,7 @@ void TraceOrder(std::ostream &trace) {
 } // namespace
 
 std::string Usage() {
-    return "usage: nivor-run [--io 1|2|3] [--case-sensitive] [--literal] [--max-orders N]\n"
-           "                 [--dial DIGITS] [--state FILE] [--trace] [--break ADDR]...\n"
-           "                 [--watch ADDR]... TAPE";
+    return CommandLines::Usage(CommandLines::NivorRun());
 }
 
 bool ParseArguments(int argc, const char *const *argv, RunOptions &options, std::string &error) {
@@ -109,6 +109,12 @@ bool ParseArguments(int argc, const char *const *argv, RunOptions &options, std:
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         std::string value;
+        // Only the options that the help and the manual page describe are taken.
+        if (arg.size() > 1 && arg[0] == '-' &&
+            !CommandLines::FindOption(CommandLines::NivorRun(), arg)) {
+            error = "unknown option " + arg;
+            return false;
+        }
         if (arg == "--io") {
             if (!valueOf(i, arg, value))
                 return false;

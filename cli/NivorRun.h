@@ -2,6 +2,8 @@
 // obeys orders until the machine stops.
 #pragma once
 
+#include "cli/CommandLines.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -35,7 +37,7 @@ enum RunEnd {
     OrderLimitReached = 4,
     StoppedAtBreakpoint = 5,
     StoppedAtWatchpoint = 6,
-    BadUsage = 64,
+    BadUsage = CommandLines::BAD_USAGE,
     PaperNotWritten = 74, // standard output refused the paper (a full disk, say)
 };
 

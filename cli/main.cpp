@@ -1,4 +1,5 @@
 // nivor-run: runs a tape on the machine without a window and prints the teleprinter's paper.
+#include "cli/CommandLines.h"
 #include "cli/NivorRun.h"
 #include "files/SafeWrite.h"
 
@@ -6,6 +7,8 @@
 #include <unistd.h>
 
 int main(int argc, char **argv) {
+    if (CommandLines::AnswerHelpOrVersion(CommandLines::NivorRun(), argc, argv, std::cout))
+        return 0;
     NivorRun::RunOptions options;
     std::string error;
     if (!NivorRun::ParseArguments(argc, argv, options, error)) {

@@ -52,7 +52,8 @@ TfmNivorAbout::TfmNivorAbout(QWidget *parent) : QDialog(parent, Qt::WindowStaysO
     QFont small = Memo1->font();
     small.setPixelSize(11);
     Memo1->setFont(small);
-    Memo1->setPlainText(QStringLiteral("The Nivor Simulator\nVersion 7.1.0\n"
+    // The version is the build's, as nivor --version and the package give it.
+    Memo1->setPlainText(QStringLiteral("The Nivor Simulator\nVersion " NIVOR_VERSION "\n"
                                        "Made by the Nivor project.\n\n\n\n\n\n"));
 
     Label2 = Link(QStringLiteral("nivor-simulator.test/tapes"), this, QRect(8, 264, 178, 17));

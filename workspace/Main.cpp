@@ -299,6 +299,11 @@ void TfmMain::FormShow() {
     if (RECENT_ITEM_COUNT >= 1 && !recent.isEmpty() && NivorSettings::AUTO_OPEN_RECENT &&
         QFileInfo::exists(RecentCaption(recent.first())))
         RecentClick(recent.first());
+    // A tape that cannot be read is noted for the one message below; one named twice, or
+    // opened as the recent tape, stands once.
+    for (const QString &path : StartTapes)
+        if (WindowPresent(path) < 0)
+            OpenTapeFile(path);
     Starting = false;
     UpdateMenus();
     // What was left unread, told once when both windows stand.

@@ -103,6 +103,10 @@ class TfmMain : public QMainWindow {
     void miFileExitClick();
     // Opens each file dropped on the console in a tape window of its own.
     void OpenDroppedFiles(const QStringList &paths);
+    // Opens the file in a tape window as File > Open does; null when it cannot be read.
+    TfmEdit *OpenTapeFile(const QString &path);
+    // Tapes named on the command line (absolute paths), opened at the end of the start.
+    QStringList StartTapes;
 
     void miEditUndoClick();
     void miEditRedoClick();

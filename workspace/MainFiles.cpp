@@ -118,8 +118,12 @@ void TfmMain::miFileOpenClick() {
         W = nullptr; // WindowPresent brought that tape forward
         return;
     }
-    if (TfmEdit *opened = OpenTape(path, NameWithoutExtension(path), ReadOnlySuffix(path), {}))
+    if (TfmEdit *opened = OpenTapeFile(path))
         W = opened;
+}
+
+TfmEdit *TfmMain::OpenTapeFile(const QString &path) {
+    return OpenTape(path, NameWithoutExtension(path), ReadOnlySuffix(path), {});
 }
 
 void TfmMain::OpenDroppedFiles(const QStringList &paths) {
