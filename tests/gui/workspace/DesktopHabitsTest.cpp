@@ -202,3 +202,30 @@ TEST_F(Workspace, ALongReadoutIsShownWhole) {
     fmMain->StatusBar->setFont(usual);
     fmMain->hide();
 }
+
+TEST_F(Workspace, TapesNamedOnTheCommandLineOpenAtTheStartAndOneMessageTellsOfTheRest) {
+    const QString first = WriteFile("First.txt", "T64K\nZF\n");
+    const QString second = WriteFile("Second Tape.txt", "T64K GK\n");
+    const QString missing = folder.filePath("missing.txt");
+    fmMain->StartTapes = {first, missing, second, first, folder.path()};
+    fmMain->show(); // the first showing runs the start-up
+    // The message comes once both windows stand.
+    for (int i = 0; i < 100 && questions.size() < 2; ++i)
+        QApplication::processEvents();
+    QStringList captions, texts;
+    for (QWidget *window : ApplicationWindows())
+        if (auto *tape = dynamic_cast<TfmEdit *>(window)) {
+            captions << tape->Caption();
+            texts << Text(tape);
+        }
+    captions.sort();
+    EXPECT_EQ(captions, (QStringList{"First", "Second Tape"})) << "the tape named twice opens once";
+    EXPECT_EQ(texts.filter("ZF").size(), 1) << "the first tape read in";
+    EXPECT_TRUE(errors.isEmpty()) << "no box of its own for a tape left unread";
+    // Beside the test program there is no tapes folder; that is told first, as ever.
+    ASSERT_EQ(questions.size(), 2);
+    EXPECT_TRUE(questions[1].contains("Cannot read file " + missing)) << questions[1].toStdString();
+    EXPECT_TRUE(questions[1].contains("Cannot read file " + folder.path()))
+        << questions[1].toStdString();
+    NivorForm1->hide();
+}
