@@ -17,7 +17,7 @@ trap 'rm -rf "$out"' EXIT
 package=("$out"/nivor_*.deb)
 [ -f "${package[0]}" ] || { echo "cpack made no nivor package"; exit 1; }
 # Root runs lintian as its own build daemons do; the package is the same either way.
-report=$(lintian --allow-root --fail-on error,warning --no-tag-display-limit "${package[0]}" 2>&1)
+report=$(lintian --allow-root --fail-on error,warning --tag-display-limit 0 "${package[0]}" 2>&1)
 status=$?
 echo "$report"
 [ $status -eq 0 ] || { echo "lintian: the package has errors or warnings"; exit 1; }
