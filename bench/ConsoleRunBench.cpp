@@ -7,6 +7,7 @@
 #include "console/NivorMain.h"
 #include "console/NivorMain1.h"
 #include "settings/NivorSettings.h"
+#include "simulator/NivorDebug.h"
 #include "simulator/NivorIOs.h"
 #include "simulator/NivorInOut.h"
 #include "simulator/NivorSim.h"
@@ -19,6 +20,7 @@
 #include <benchmark/benchmark.h>
 #include <sstream>
 #include <sys/resource.h>
+#include <vector>
 
 namespace {
 
@@ -152,6 +154,31 @@ double RunnerOrdersPerSecond() {
     return result.orders / seconds;
 }
 
+// The window's orders a second at Full Speed on the long loop, for some seconds, with the
+// console as it stands.
+double FullSpeedOrdersPerSecond(benchmark::State &state, double seconds) {
+    NivorSettings::REALTIME = false;
+    NivorSettings::FULLSPEED = true;
+    // As Start and the loading do, with the tape in the reader.
+    NivorSim::InitialiseSimulator();
+    NivorInOut::TapeText = LONG_LOOP;
+    NivorInOut::ResetInput();
+    NivorSim::ClearRegs();
+    int orderNumber = 0;
+    NivorIOs::PlaceInitialOrders(2, orderNumber, true);
+    NivorForm->Timer1Timer(); // the tape read, the count begun
+    const double before = LongLoopOrders();
+    QElapsedTimer wall;
+    wall.start();
+    RunEventLoop(seconds, nullptr);
+    const double window = (LongLoopOrders() - before) / (wall.nsecsElapsed() / 1e9);
+    if (!NivorSim::RUNNING)
+        state.SkipWithError("the loop ended");
+    NivorSim::RUNNING = false;
+    NivorSettings::FULLSPEED = false;
+    return window;
+}
+
 // The window at full speed against the runner on the same tape, in the same run: the
 // console at each size, with the short tanks drawn (1) or not (0).
 void BM_FullSpeedAgainstTheRunner(benchmark::State &state) {
@@ -160,28 +187,10 @@ void BM_FullSpeedAgainstTheRunner(benchmark::State &state) {
         const double runner = RunnerOrdersPerSecond();
         ShowConsoleAt(static_cast<int>(state.range(0)));
         NivorSettings::STSENABLED = state.range(1) != 0;
-        NivorSettings::REALTIME = false;
-        NivorSettings::FULLSPEED = true;
-        // As Start and the loading do, with the tape in the reader.
-        NivorSim::InitialiseSimulator();
-        NivorInOut::TapeText = LONG_LOOP;
-        NivorInOut::ResetInput();
-        NivorSim::ClearRegs();
-        int orderNumber = 0;
-        NivorIOs::PlaceInitialOrders(2, orderNumber, true);
-        NivorForm->Timer1Timer(); // the tape read, the count begun
-        const double before = LongLoopOrders();
-        QElapsedTimer wall;
-        wall.start();
-        RunEventLoop(seconds, nullptr);
-        const double window = (LongLoopOrders() - before) / (wall.nsecsElapsed() / 1e9);
-        if (!NivorSim::RUNNING)
-            state.SkipWithError("the loop ended");
+        const double window = FullSpeedOrdersPerSecond(state, seconds);
         state.counters["window_orders_per_second"] = window;
         state.counters["runner_orders_per_second"] = runner;
         state.counters["window_to_runner"] = window / runner;
-        NivorSim::RUNNING = false;
-        NivorSettings::FULLSPEED = false;
         NivorSettings::STSENABLED = true;
     }
 }
@@ -189,5 +198,27 @@ BENCHMARK(BM_FullSpeedAgainstTheRunner)
     ->ArgsProduct({{100, 200}, {1, 0}, {5}})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+
+// Full Speed with the history kept (the store window showing it) against Full Speed
+// without, in turn, three times each: the history's cost is the ratio.
+void BM_FullSpeedWithTheHistory(benchmark::State &state) {
+    const double seconds = static_cast<double>(state.range(0));
+    for (auto _ : state) {
+        ShowConsoleAt(100);
+        std::vector<double> ratios;
+        for (int pair = 0; pair < 3; ++pair) {
+            const double without = FullSpeedOrdersPerSecond(state, seconds);
+            NivorDebug::KeepHistory(true);
+            const double with = FullSpeedOrdersPerSecond(state, seconds);
+            NivorDebug::KeepHistory(false);
+            ratios.push_back(with / without);
+            state.counters["orders_per_second_without"] = without;
+            state.counters["orders_per_second_with"] = with;
+        }
+        std::sort(ratios.begin(), ratios.end());
+        state.counters["with_to_without_median"] = ratios[1];
+    }
+}
+BENCHMARK(BM_FullSpeedWithTheHistory)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

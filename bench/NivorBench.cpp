@@ -37,14 +37,12 @@ void LoadLoop(const std::vector<int> &orders) {
     RUNNING = true;
 }
 
-// Obeys the loop as the window and the runner do, through the debugger's check.
+// Obeys the loop by the order loop that the runner, fast mode and Full Speed run, in
+// batches of the size Full Speed reads the clock after.
 void RunOrders(benchmark::State &state, int ordersInLoop) {
     std::int64_t obeyed = 0;
-    for (auto _ : state) {
-        for (int i = 0; i < 10000; ++i)
-            NivorDebug::Obey();
-        obeyed += 10000;
-    }
+    for (auto _ : state)
+        obeyed += static_cast<std::int64_t>(NivorSim::RunOrders(4096).obeyed);
     if (!NivorSim::RUNNING)
         state.SkipWithError("the loop stopped");
     state.SetItemsProcessed(obeyed);
@@ -93,11 +91,8 @@ void BM_Multiplications(benchmark::State &state) {
         loop.push_back(Order(i % 2 ? 'N' : 'V', 101 + (i % 2), i % 3 == 0));
     LoadLoop(loop);
     std::int64_t multiplications = 0;
-    for (auto _ : state) {
-        for (int i = 0; i < 11000; ++i)
-            NivorDebug::Obey();
-        multiplications += 8000;
-    }
+    for (auto _ : state)
+        multiplications += static_cast<std::int64_t>(NivorSim::RunOrders(11000).obeyed) * 8 / 11;
     if (!NivorSim::RUNNING)
         state.SkipWithError("the loop stopped");
     state.SetItemsProcessed(multiplications);

@@ -5,6 +5,7 @@
 #include "simulator/NivorDebug.h"
 #include "simulator/NivorIOs.h"
 #include "simulator/NivorInOut.h"
+#include "simulator/NivorProvenance.h"
 #include "simulator/NivorSim.h"
 #include "simulator/NivorSound.h"
 
@@ -265,24 +266,29 @@ RunResult RunTape(const std::string &tapeText, const RunOptions &options, std::o
     for (int address : options.watchpoints)
         NivorDebug::SetWatchpoint(address, true);
 
+    // Nothing reads the words' origins after a run here: the orders need not record them.
+    const bool keptOrigins = NivorProvenance::KEEP;
+    NivorProvenance::KEEP = false;
     RunResult result;
     std::size_t nextDigit = 0;
     while (RUNNING) {
-        if (options.maxOrders != 0 && result.orders >= options.maxOrders) {
+        const std::uint64_t room =
+            options.maxOrders == 0 ? UINT64_MAX : options.maxOrders - result.orders;
+        if (room == 0) {
             STOP_REASON = StopReason::OrderLimit;
             break;
         }
-        NivorDebug::Obey();
-        if (NivorDebug::OrderObeyed()) {
-            ++result.orders;
-            if (options.trace)
-                TraceOrder(trace);
-        }
+        // The trace is written after every order; without it the loop runs to the stop.
+        const Batch batch = RunOrders(options.trace ? 1 : room);
+        result.orders += batch.obeyed;
+        if (options.trace && batch.obeyed != 0)
+            TraceOrder(trace);
         if (!RUNNING && STOP_REASON == StopReason::StopOrder && nextDigit < options.dial.size()) {
             const int digit = options.dial[nextDigit++] - '0';
             Dial(digit == 0 ? 10 : digit);
         }
     }
+    NivorProvenance::KEEP = keptOrigins;
     result.end = EndOf(STOP_REASON);
     messages << "nivor-run: " << EndText() << " after " << result.orders
              << " orders; simulated time " << SimulatedTime(CLOCK) << '\n';

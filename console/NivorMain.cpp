@@ -293,17 +293,12 @@ void TNivorForm::Timer1Timer() {
         if (HALTED)
             ShowReaderStop();
     } else if (RUNNING) {
-        const int limit = NivorSettings::REALTIME ? 50 : 200;
-        int count = 0;
-        do {
-            ++count;
-            NivorDebug::Obey();
-            NivorDisply::MonitorStore();
-            if (NivorSettings::STSENABLED)
-                NivorDisply::MonitorRegs();
-            // An output order ends the batch, so that each character shows (and, in real
-            // time, is paced) before the next.
-        } while (count < limit && FUNCSHUN != Code('O') && !HALTED);
+        // An output order ends the batch, so that each character shows (and, in real
+        // time, is paced) before the next.
+        RunOrders(NivorSettings::REALTIME ? 50 : 200, true);
+        NivorDisply::MonitorStore();
+        if (NivorSettings::STSENABLED)
+            NivorDisply::MonitorRegs();
         if (HALTED)
             ShowReaderStop();
     }
@@ -335,13 +330,10 @@ void TNivorForm::RunAtFullSpeed(qint64 deadline) {
     if (paper)
         paper->Hold();
     NivorSound::TELEPRINTER_SILENT = true;
-    do {
-        for (int i = 0; i < ORDERS_PER_CLOCK_READING; ++i) {
-            NivorDebug::Obey();
-            if (HALTED)
-                break;
-        }
-    } while (!HALTED && NivorSeams::SteadyMs() < deadline);
+    while (RunOrders(ORDERS_PER_CLOCK_READING).end == BatchEnd::Limit) {
+        if (NivorSeams::SteadyMs() >= deadline)
+            break;
+    }
     NivorSound::TELEPRINTER_SILENT = false;
     if (paper)
         paper->LetGo();

@@ -6,7 +6,11 @@
 namespace NivorDebug {
 
 bool ARMED = false;
+bool CHECKING = false;
 WordChange LAST_CHANGE;
+bool KEEP_HISTORY = false;
+HistoryEntry HISTORY_RING[RING_SIZE];
+std::uint64_t HISTORY_RECORDED = 0;
 
 namespace {
 
@@ -19,21 +23,12 @@ int BreakpointCount = 0;
 bool WATCHPOINT[STORE_SIZE];
 int WatchpointCount = 0;
 
-// The history's ring: a power of two above HISTORY_SIZE, so that a step round it is a mask.
-constexpr int RING_SIZE = 1024;
-static_assert(RING_SIZE >= HISTORY_SIZE && (RING_SIZE & (RING_SIZE - 1)) == 0,
-              "the ring holds the history and wraps by a mask");
-bool KEEP_HISTORY = false;
-HistoryEntry HistoryRing[RING_SIZE];
-unsigned HistoryNext = 0; // where the next entry goes
-bool HistoryWrapped = false;
-std::uint64_t HistoryRecorded = 0;
-
 // The breakpoint the machine stopped at, obeyed without stopping when the run goes on.
 int PassedBreakpoint = NONE;
 
 void Arm() {
-    ARMED = BreakpointCount > 0 || WatchpointCount > 0 || KEEP_HISTORY;
+    CHECKING = BreakpointCount > 0 || WatchpointCount > 0;
+    ARMED = CHECKING || KEEP_HISTORY;
 }
 
 bool InStore(int address) {
@@ -54,18 +49,6 @@ bool InputFailed() {
     using NivorSim::StopReason;
     return NivorSim::STOP_REASON == StopReason::EndOfTape ||
            NivorSim::STOP_REASON == StopReason::IllegalCharacter;
-}
-
-void Record() {
-    using namespace NivorSim;
-    HistoryEntry &entry = HistoryRing[HistoryNext];
-    entry.address = SCRPREV;
-    entry.order = ORDER;
-    for (int k = 0; k < 4; ++k)
-        entry.acc[k] = ACC[k];
-    HistoryNext = (HistoryNext + 1) & (RING_SIZE - 1);
-    HistoryWrapped |= HistoryNext == 0;
-    ++HistoryRecorded;
 }
 
 } // namespace
@@ -123,16 +106,13 @@ void RemoveAll() {
 
 void KeepHistory(bool on) {
     KEEP_HISTORY = on;
-    if (!on) {
-        HistoryNext = 0;
-        HistoryWrapped = false;
-        HistoryRecorded = 0;
-    }
+    if (!on)
+        HISTORY_RECORDED = 0;
     Arm();
 }
 
 std::uint64_t OrdersRecorded() {
-    return HistoryRecorded;
+    return HISTORY_RECORDED;
 }
 
 bool KeepingHistory() {
@@ -140,12 +120,11 @@ bool KeepingHistory() {
 }
 
 std::vector<HistoryEntry> History() {
-    const unsigned count =
-        HistoryWrapped ? HISTORY_SIZE : std::min<unsigned>(HistoryNext, HISTORY_SIZE);
+    const std::uint64_t count = std::min<std::uint64_t>(HISTORY_RECORDED, HISTORY_SIZE);
     std::vector<HistoryEntry> entries;
     entries.reserve(count);
-    for (unsigned i = 0; i < count; ++i)
-        entries.push_back(HistoryRing[(HistoryNext - count + i) & (RING_SIZE - 1)]);
+    for (std::uint64_t n = HISTORY_RECORDED - count; n < HISTORY_RECORDED; ++n)
+        entries.push_back(HISTORY_RING[n & (RING_SIZE - 1)]);
     return entries;
 }
 
@@ -168,7 +147,7 @@ void ObeyChecked(bool stopAtBreakpoint) {
         return;
     }
     if (KEEP_HISTORY)
-        Record();
+        RecordOrder();
     if (WATCHPOINT[even] && STORE[even] != evenBefore)
         LAST_CHANGE = WordChange{even, evenBefore, STORE[even], SCRPREV};
     else if (WATCHPOINT[even + 1] && STORE[even + 1] != oddBefore)

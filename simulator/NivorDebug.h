@@ -2,8 +2,10 @@
 // orders obeyed, and why the machine stopped, in words. The window, the runner and the
 // tests share it.
 //
-// The order loops obey every order through Obey: while nothing is set it is ExecuteOrder
-// behind one test of ARMED; with something set, the order goes the checked way:
+// The order loop (NivorSim::RunOrders) chooses its way once per batch: while nothing is set
+// it obeys orders with no test between them; with only the history kept, each order is
+// also written into the history's ring; with a breakpoint or a watchpoint set, every order
+// goes the checked way:
 // - a breakpoint stops the machine before the order at its address: SCR stays there,
 //   nothing of the order is done, and continuing obeys it without stopping again;
 // - a watchpoint stops the machine after an order that changed the 18-bit cell at its
@@ -21,8 +23,10 @@ namespace NivorDebug {
 
 constexpr int HISTORY_SIZE = 1000;
 
-// Something is set (a breakpoint, a watchpoint, or the history kept): Obey checks.
+// Something is set (a breakpoint, a watchpoint, or the history kept): Single E.P checks.
 extern bool ARMED;
+// A breakpoint or a watchpoint is set: every order of a run goes the checked way.
+extern bool CHECKING;
 
 // What the last watchpoint stop saw: the cell's address, its value before and after the
 // order, and the order's address.
@@ -50,6 +54,25 @@ std::vector<int> Breakpoints(); // in address order
 std::vector<int> Watchpoints();
 void RemoveAll(); // breakpoints and watchpoints; the history stays as asked
 
+// The history's ring: a power of two above HISTORY_SIZE, so that a step round it is a mask.
+constexpr unsigned RING_SIZE = 1024;
+static_assert(RING_SIZE >= HISTORY_SIZE && (RING_SIZE & (RING_SIZE - 1)) == 0,
+              "the ring holds the history and wraps by a mask");
+extern bool KEEP_HISTORY;
+extern HistoryEntry HISTORY_RING[RING_SIZE];
+extern std::uint64_t HISTORY_RECORDED; // entry n is at n mod RING_SIZE
+
+// The order just obeyed goes into the history: a few stores, inlined into the order loop.
+inline void RecordOrder() {
+    using namespace NivorSim;
+    HistoryEntry &entry = HISTORY_RING[HISTORY_RECORDED & (RING_SIZE - 1)];
+    entry.address = SCRPREV;
+    entry.order = ORDER;
+    for (int k = 0; k < 4; ++k)
+        entry.acc[k] = ACC[k];
+    ++HISTORY_RECORDED;
+}
+
 // The history is kept from the moment it is asked for, and forgotten when it is no longer.
 void KeepHistory(bool on);
 bool KeepingHistory();
@@ -60,14 +83,6 @@ std::uint64_t OrdersRecorded();
 // The checked way: a breakpoint is obeyed without stopping unless stopAtBreakpoint.
 void ObeyChecked(bool stopAtBreakpoint);
 
-// One order of a run (Start, Reset, the dial).
-inline void Obey() {
-    if (ARMED)
-        ObeyChecked(true);
-    else
-        NivorSim::ExecuteOrder();
-}
-
 // Single E.P: the order at SCR is obeyed whatever its address; watchpoints and the history
 // see it as any other.
 inline void ObeySingleOrder() {
@@ -77,7 +92,7 @@ inline void ObeySingleOrder() {
         NivorSim::ExecuteOrder();
 }
 
-// The last Obey obeyed an order that counts: the machine did not stop before it at a
+// The last checked order was one that counts: the machine did not stop before it at a
 // breakpoint, and it was not an input order that failed and is obeyed again on continuing.
 bool OrderObeyed();
 

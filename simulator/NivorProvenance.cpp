@@ -2,6 +2,7 @@
 
 namespace NivorProvenance {
 
+bool KEEP = true;
 int32_t TAPE = 0;
 int16_t WRITTEN_BY[NivorSim::STORE_SIZE];
 int32_t TAPE_OF[NivorSim::STORE_SIZE];

@@ -26,6 +26,10 @@ struct Origin {
 // What last wrote the word at an address.
 Origin OriginOf(int address);
 
+// Whether the orders record what they store: on where the origins are read (the window),
+// off where nothing reads them (the runner), so that a run there does not pay for them.
+extern bool KEEP;
+
 // The tape in the reader: each tape put in the reader takes the next number (NewTape).
 extern int32_t TAPE;
 // A new tape is in the reader; its number.

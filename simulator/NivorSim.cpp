@@ -108,19 +108,21 @@ inline void StopOnBadCode() {
     RESET_ENABLED = false;
 }
 
-// The order being obeyed stores X at its address, and the store remembers who wrote it.
-inline void StoreOrdersWord(const int32_t *X) {
+// The order being obeyed stores X at its address, and the store remembers who wrote it
+// where the origins are kept.
+template <bool KeepOrigins> inline void StoreOrdersWord(const int32_t *X) {
     StoreWord(LENTH, ADDRESS, X);
-    NivorProvenance::RecordStore(LENTH, ADDRESS);
+    if (KeepOrigins)
+        NivorProvenance::RecordStore(LENTH, ADDRESS);
 }
 
-void ObeyInput() {
+template <bool KeepOrigins> void ObeyInput() {
     int code = 0;
     int status = 0;
     NivorInOut::GetNivorChar(code, status);
     if (status == 0) {
         const int32_t X[2] = {code, 0};
-        StoreOrdersWord(X);
+        StoreOrdersWord<KeepOrigins>(X);
         return;
     }
     // The same input order is obeyed again on continuing; a bad character refuses Reset.
@@ -299,7 +301,12 @@ void Dial(int digit) {
     StartRunning();
 }
 
-void ExecuteOrder() {
+namespace {
+
+// The order at SCR, obeyed. HALTED and STOP_REASON are cleared by the caller: once per
+// batch in a run, where only the order that stops the machine sets them. Inlined into the
+// run's loop, so that no call stands between two orders.
+template <bool KeepOrigins> __attribute__((always_inline)) inline void ObeyOrder() {
     // SCR counts modulo the store's size: after address 1023 comes address 0.
     const int32_t at = SCR & ADDRESS_MASK;
     ORDER = STORE[at];
@@ -308,8 +315,6 @@ void ExecuteOrder() {
     LENTH = ORDER & 1;
     SCRPREV = at;
     SCR = (at + 1) & ADDRESS_MASK;
-    HALTED = false;
-    STOP_REASON = StopReason::None;
 
     switch (FUNCSHUN) {
     case Code('E'):
@@ -320,17 +325,17 @@ void ExecuteOrder() {
         ShiftRightBy(__builtin_ctz(static_cast<unsigned>(ORDER)) + 1, ACC);
         break;
     case Code('T'):
-        StoreOrdersWord(ACC);
+        StoreOrdersWord<KeepOrigins>(ACC);
         ACC[0] = ACC[1] = ACC[2] = ACC[3] = 0;
         break;
     case Code('Y'):
         AddToAcc(2, ROUNDINGCONSTANT);
         break;
     case Code('U'):
-        StoreOrdersWord(ACC);
+        StoreOrdersWord<KeepOrigins>(ACC);
         break;
     case Code('I'):
-        ObeyInput();
+        ObeyInput<KeepOrigins>();
         if (HALTED)
             return; // a failed input takes no time
         break;
@@ -348,7 +353,7 @@ void ExecuteOrder() {
         break;
     case Code('F'): {
         const int32_t X[2] = {LASTCH << 12, 0};
-        StoreOrdersWord(X);
+        StoreOrdersWord<KeepOrigins>(X);
         break;
     }
     case Code('H'):
@@ -392,6 +397,74 @@ void ExecuteOrder() {
         break;
     }
     AdvanceClock(FUNCSHUN);
+}
+
+bool InputFailed() {
+    return STOP_REASON == StopReason::EndOfTape || STOP_REASON == StopReason::IllegalCharacter;
+}
+
+// The plain way: nothing is tested between two orders but whether the machine still runs,
+// and with the history kept each order is written into its ring.
+template <bool KeepOrigins, bool KeepHistory>
+Batch RunPlain(std::uint64_t limit, bool endAtOutput) {
+    HALTED = false;
+    STOP_REASON = StopReason::None;
+    for (std::uint64_t obeyed = 0; obeyed < limit;) {
+        ObeyOrder<KeepOrigins>();
+        // A failed input order is obeyed again on continuing: it does not count.
+        if (!RUNNING && InputFailed())
+            return {obeyed, BatchEnd::Stopped};
+        ++obeyed;
+        if (KeepHistory)
+            NivorDebug::RecordOrder();
+        if (!RUNNING)
+            return {obeyed, BatchEnd::Stopped};
+        if (endAtOutput && FUNCSHUN == Code('O'))
+            return {obeyed, BatchEnd::Output};
+    }
+    return {limit, BatchEnd::Limit};
+}
+
+// The way for the origins kept or not, chosen once for the batch.
+template <bool KeepHistory> Batch RunPlain(std::uint64_t limit, bool endAtOutput) {
+    return NivorProvenance::KEEP ? RunPlain<true, KeepHistory>(limit, endAtOutput)
+                                 : RunPlain<false, KeepHistory>(limit, endAtOutput);
+}
+
+// The checked way, while a breakpoint, a watchpoint or the history is set.
+Batch RunChecked(std::uint64_t limit, bool endAtOutput) {
+    std::uint64_t obeyed = 0;
+    while (obeyed < limit) {
+        NivorDebug::ObeyChecked(true);
+        if (NivorDebug::OrderObeyed())
+            ++obeyed;
+        if (!RUNNING)
+            return {obeyed, BatchEnd::Stopped};
+        if (endAtOutput && FUNCSHUN == Code('O'))
+            return {obeyed, BatchEnd::Output};
+    }
+    return {limit, BatchEnd::Limit};
+}
+
+} // namespace
+
+void ExecuteOrder() {
+    HALTED = false;
+    STOP_REASON = StopReason::None;
+    if (NivorProvenance::KEEP)
+        ObeyOrder<true>();
+    else
+        ObeyOrder<false>();
+}
+
+Batch RunOrders(std::uint64_t limit, bool endAtOutput) {
+    if (!RUNNING || limit == 0)
+        return {0, RUNNING ? BatchEnd::Limit : BatchEnd::Stopped};
+    if (NivorDebug::CHECKING)
+        return RunChecked(limit, endAtOutput);
+    if (NivorDebug::KEEP_HISTORY)
+        return RunPlain<true>(limit, endAtOutput);
+    return RunPlain<false>(limit, endAtOutput);
 }
 
 } // namespace NivorSim

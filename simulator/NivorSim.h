@@ -78,6 +78,20 @@ void ClearRegs();
 // Obeys the order at SCR.
 void ExecuteOrder();
 
+// Why RunOrders came back: the machine stopped, the limit was reached, or (when asked for)
+// an output order was obeyed.
+enum class BatchEnd { Stopped, Limit, Output };
+struct Batch {
+    std::uint64_t obeyed; // orders that count: not a stop at a breakpoint nor a failed input
+    BatchEnd end;
+};
+// The order loop of every run (the runner, fast mode, Full Speed): obeys orders from SCR
+// while the machine runs, at most limit of them, with endAtOutput ending after an output
+// order too. The checks of breakpoints and watchpoints, the history and the keeping of the
+// words' origins are chosen once for the batch (NivorDebug, NivorProvenance): with none of
+// them, nothing is tested between two orders but whether the machine still runs.
+Batch RunOrders(std::uint64_t limit, bool endAtOutput = false);
+
 // The machine runs on from SCR.
 void StartRunning();
 // The Stop button: the machine stops where it is and may continue.

@@ -1,6 +1,7 @@
 #include "cli/NivorRun.h"
 #include "simulator/NivorDebug.h"
 #include "simulator/NivorInOut.h"
+#include "simulator/NivorProvenance.h"
 #include "simulator/NivorSim.h"
 
 #include <gtest/gtest.h>
@@ -153,6 +154,7 @@ TEST_P(StopsOfTheDebugger, EndTheRunWithTheirStatusAndSayWhere) {
                              std::to_string(result.orders) + " orders; simulated time ";
     EXPECT_EQ(messages.str().substr(0, line.size()), line);
     EXPECT_FALSE(NivorDebug::ARMED) << "the run's breakpoints and watchpoints go with it";
+    EXPECT_TRUE(NivorProvenance::KEEP) << "the origins, not kept in the run, are kept again";
 }
 
 INSTANTIATE_TEST_SUITE_P(

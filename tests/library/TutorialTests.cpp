@@ -399,8 +399,7 @@ TEST(Tutorial, ABreakpointFindsTheWrongStepAndTheMendedWordFinishesTheLine) {
     EXPECT_EQ(NivorSim::STORE[79], 2 << 12) << "the step W 0 F, which the store window shows";
     NivorSim::STORE[79] = 1 << 12; // Q F typed into the store window
     NivorSim::StartRunning();      // Reset
-    while (NivorSim::RUNNING)
-        NivorDebug::Obey();
+    NivorSim::RunOrders(UINT64_MAX);
     EXPECT_EQ(NivorSim::STOP_REASON, NivorSim::StopReason::StopOrder);
     EXPECT_EQ(NivorRun::PaperText(), Lines({"1 2 3 4 5", ""}));
 
@@ -413,8 +412,7 @@ TEST(Tutorial, ABreakpointFindsTheWrongStepAndTheMendedWordFinishesTheLine) {
         << "the initial orders load the digit: " << messages.str();
     NivorDebug::SetWatchpoint(77, true);
     NivorSim::StartRunning(); // Reset
-    while (NivorSim::RUNNING)
-        NivorDebug::Obey();
+    NivorSim::RunOrders(UINT64_MAX);
     EXPECT_EQ(NivorDebug::StopText(), "stopped: word 77 changed from 4096 to 12288 (order at 70)");
     NivorDebug::RemoveAll();
 }

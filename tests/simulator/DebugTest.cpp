@@ -2,6 +2,7 @@
 #include "MachineFixture.h"
 #include "simulator/NivorDebug.h"
 #include "simulator/NivorIOs.h"
+#include "simulator/NivorProvenance.h"
 
 #include <array>
 #include <fstream>
@@ -53,15 +54,9 @@ class DebugTest : public MachineTest {
         StartRunning();
     }
 
-    // Obeys orders as a run does until the machine stops; the orders that count.
+    // Obeys orders by the runs' loop until the machine stops; the orders that count.
     static int Run(int limit = 1000000) {
-        int obeyed = 0;
-        while (RUNNING && limit-- > 0) {
-            NivorDebug::Obey();
-            if (NivorDebug::OrderObeyed())
-                ++obeyed;
-        }
-        return obeyed;
+        return static_cast<int>(RunOrders(static_cast<std::uint64_t>(limit)).obeyed);
     }
 
     struct Machine {
@@ -199,9 +194,9 @@ TEST_F(DebugTest, AnInputOrderThatFailedAtABreakpointGoesOnWithoutStoppingAgain)
     SCR = 64;
     StartRunning();
     NivorDebug::SetBreakpoint(64, true);
-    NivorDebug::Obey(); // the stop before it
+    RunOrders(1); // the stop before it
     StartRunning();
-    NivorDebug::Obey(); // the tape is empty
+    RunOrders(1); // the tape is empty
     EXPECT_EQ(STOP_REASON, StopReason::EndOfTape);
     EXPECT_FALSE(NivorDebug::OrderObeyed());
     NivorInOut::TapeText = "A";
@@ -361,48 +356,142 @@ struct FixtureRun {
     int ios;
 };
 
+// The ways the loop may go, chosen by what is set.
+enum class Way { History, Checks, ChecksAndHistory };
+
 std::ostream &operator<<(std::ostream &out, const FixtureRun &c) {
     return out << c.tape;
 }
+std::ostream &operator<<(std::ostream &out, Way way) {
+    const char *names[] = {"the history kept", "checks set", "checks set and the history kept"};
+    return out << names[static_cast<int>(way)];
+}
 
-class UnchangedRuns : public DebugTest, public ::testing::WithParamInterface<FixtureRun> {
+class UnchangedRuns : public DebugTest,
+                      public ::testing::WithParamInterface<std::tuple<FixtureRun, Way, bool>> {
   protected:
-    Machine RunFixture() {
+    void TearDown() override {
+        NivorProvenance::KEEP = true;
+        DebugTest::TearDown();
+    }
+    // The fixture run to its stop; the orders counted.
+    int RunFixture() {
         InitialiseSimulator();
         NivorInOut::InitialiseInOut();
         NivorInOut::DiscardOutput();
         CLOCK = 0;
-        NivorInOut::TapeText = Fixture(GetParam().tape);
+        NivorInOut::TapeText = Fixture(std::get<0>(GetParam()).tape);
         NivorInOut::ResetInput();
         int orderNumber = 0;
-        NivorIOs::PlaceInitialOrders(GetParam().ios, orderNumber, true);
-        Run(200000);
-        return Now();
+        NivorIOs::PlaceInitialOrders(std::get<0>(GetParam()).ios, orderNumber, true);
+        return Run(200000);
     }
 };
 
-TEST_P(UnchangedRuns, GiveTheSamePaperStoreAndClockWithOrWithoutTheChecks) {
+TEST_P(UnchangedRuns, GiveTheSamePaperStoreClockAndCountWhateverWayTheLoopGoes) {
+    const auto [fixture, way, keepOrigins] = GetParam();
     ASSERT_FALSE(NivorDebug::ARMED);
-    const Machine plain = RunFixture();
+    const int plainObeyed = RunFixture();
+    const Machine plain = Now();
     const StopReason plainReason = STOP_REASON;
     const int plainCount = static_cast<int>(messages.size());
-    // Armed, with a breakpoint and a watchpoint that nothing reaches, and the history kept.
-    NivorDebug::SetBreakpoint(1023, true);
-    NivorDebug::SetWatchpoint(1022, true);
-    NivorDebug::KeepHistory(true);
-    const Machine checked = RunFixture();
-    EXPECT_TRUE(checked == plain);
+
+    NivorProvenance::KEEP = keepOrigins;
+    if (way != Way::History) { // a breakpoint and a watchpoint that nothing reaches
+        NivorDebug::SetBreakpoint(1023, true);
+        NivorDebug::SetWatchpoint(1022, true);
+    }
+    NivorDebug::KeepHistory(way != Way::Checks);
+    EXPECT_EQ(RunFixture(), plainObeyed);
+    EXPECT_TRUE(Now() == plain);
     EXPECT_EQ(STOP_REASON, plainReason);
     EXPECT_EQ(static_cast<int>(messages.size()), 2 * plainCount) << "the same messages again";
+    if (way != Way::Checks) {
+        EXPECT_EQ(NivorDebug::OrdersRecorded(), static_cast<std::uint64_t>(plainObeyed))
+            << "every order that counts is in the history";
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, UnchangedRuns,
-                         ::testing::Values(FixtureRun{"hi42.txt", 2}, FixtureRun{"squares.txt", 2},
-                                           FixtureRun{"nivor-io1.txt", 1},
-                                           FixtureRun{"illegal.txt", 2},
-                                           FixtureRun{"unfinished.txt", 2},
-                                           FixtureRun{"empty-program.txt", 2}),
-                         PrintedName());
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, UnchangedRuns,
+    ::testing::Combine(
+        ::testing::Values(FixtureRun{"hi42.txt", 2}, FixtureRun{"squares.txt", 2},
+                          FixtureRun{"nivor-io1.txt", 1}, FixtureRun{"illegal.txt", 2},
+                          FixtureRun{"unfinished.txt", 2}, FixtureRun{"empty-program.txt", 2}),
+        ::testing::Values(Way::History, Way::Checks, Way::ChecksAndHistory), ::testing::Bool()),
+    PrintedName());
+
+// ---- The order loop's batches ----------------------------------------------------------
+
+struct BatchCase {
+    const char *what;
+    std::vector<int32_t> program; // at 64, where the run starts
+    std::uint64_t limit;
+    bool endAtOutput;
+    Batch expected;
+    int32_t clock; // the orders' time: 1.5 ms each, 151.5 ms for an output order
+};
+
+std::ostream &operator<<(std::ostream &out, const BatchCase &c) {
+    return out << c.what;
+}
+
+class Batches : public DebugTest,
+                public ::testing::WithParamInterface<std::tuple<BatchCase, bool>> {};
+
+TEST_P(Batches, EndAtTheLimitAtTheStopOrAfterAnOutputOrderAndCountWhatWasObeyed) {
+    const auto [c, checked] = GetParam();
+    if (checked)
+        NivorDebug::SetBreakpoint(1000, true);
+    for (std::size_t i = 0; i < c.program.size(); ++i)
+        STORE[64 + i] = c.program[i];
+    SCR = 64;
+    StartRunning();
+    const Batch batch = RunOrders(c.limit, c.endAtOutput);
+    EXPECT_EQ(batch.obeyed, c.expected.obeyed);
+    EXPECT_EQ(batch.end, c.expected.end);
+    EXPECT_EQ(RUNNING, c.expected.end != BatchEnd::Stopped);
+    EXPECT_EQ(CLOCK, c.clock) << "every order counted took its time, and only those";
+}
+
+const int32_t JUMP_TO_ITSELF = (Code('E') << 12) | (64 << 1);
+const int32_t PRINT = (Code('O') << 12) | (70 << 1);
+const int32_t STOP = Code('Z') << 12;
+const int32_t READ = (Code('I') << 12) | (90 << 1);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Batches,
+    ::testing::Combine(
+        ::testing::Values(
+            BatchCase{"an endless loop to the limit",
+                      {JUMP_TO_ITSELF},
+                      10,
+                      false,
+                      {10, BatchEnd::Limit},
+                      150},
+            BatchCase{"a stop before the limit", {STOP}, 10, false, {1, BatchEnd::Stopped}, 15},
+            BatchCase{
+                "an output order when asked", {PRINT, STOP}, 10, true, {1, BatchEnd::Output}, 1515},
+            BatchCase{"an output order when not asked",
+                      {PRINT, STOP},
+                      10,
+                      false,
+                      {2, BatchEnd::Stopped},
+                      1530},
+            BatchCase{
+                "a failed input order, not counted", {READ}, 10, false, {0, BatchEnd::Stopped}, 0},
+            BatchCase{"no orders at all", {STOP}, 0, false, {0, BatchEnd::Limit}, 0}),
+        ::testing::Bool()),
+    PrintedName());
+
+TEST_F(DebugTest, ABatchOfAStoppedMachineObeysNothing) {
+    STORE[64] = JUMP_TO_ITSELF;
+    SCR = 64;
+    const Batch batch = RunOrders(10);
+    EXPECT_EQ(batch.obeyed, 0u);
+    EXPECT_EQ(batch.end, BatchEnd::Stopped);
+    EXPECT_EQ(SCR, 64);
+}
 
 // ---- Why it stopped, in words ---------------------------------------------------------
 
