@@ -58,9 +58,9 @@ const Command &NivorRun() {
         "run a Nivor tape without a window",
         "TAPE",
         {
-            "Runs TAPE on the Nivor without a window: the machine loads it with a set of "
-            "initial orders and obeys orders until it stops, and the teleprinter's paper is "
-            "printed on standard output.",
+            "Runs TAPE, a regular file, on the Nivor without a window: the machine loads it "
+            "with a set of initial orders and obeys orders until it stops, and the "
+            "teleprinter's paper is printed on standard output line by line as it prints.",
             "The reader's messages and a last line saying how the run ended go to standard "
             "error. At a breakpoint the last line reads \"stopped at breakpoint 73 after N "
             "orders; ...\", at a watchpoint \"stopped: word 73 changed from 12 to 13 by the "
@@ -91,8 +91,9 @@ const Command &NivorRun() {
             {NivorRun::StoppedAtWatchpoint, "it stopped at a watchpoint"},
             {NivorRun::BadUsage, "bad usage, or a tape that cannot be read"},
             {NivorRun::PaperNotWritten,
-             "the paper could not be written to standard output (a full disk, say: the reason "
-             "is on standard error)"},
+             "the paper could not be written to standard output (a full disk, or a reader "
+             "that went away, which ends the run) or the --state file could not be written: "
+             "the reason is on standard error"},
         },
         {},
         {"nivor"},

@@ -9,6 +9,7 @@
 #include "simulator/NivorSim.h"
 #include "simulator/NivorSound.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -83,6 +84,10 @@ bool ParseAddress(const std::string &text, int &address) {
     address = static_cast<int>(value);
     return true;
 }
+
+// Under a millisecond of orders: the paper is seen as it prints, and a program printing a
+// line end at every other order leaves no more than some thousands of lines to write.
+constexpr std::uint64_t ORDERS_BETWEEN_PAPER_WRITES = 1 << 16;
 
 void TraceOrder(std::ostream &trace) {
     using namespace NivorSim;
@@ -181,8 +186,8 @@ bool ParseArguments(int argc, const char *const *argv, RunOptions &options, std:
 
 bool ReadTapeFile(const std::string &path, std::string &text, std::string &error,
                   std::size_t maxBytes) {
-    const std::string tooLarge =
-        "the tape is larger than " + std::to_string(maxBytes) + " bytes, the most the reader takes";
+    // What the file is and how large, before a byte is read: a device such as /dev/zero or a
+    // pipe tells no size and could be read for ever.
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) {
         error = std::strerror(errno);
@@ -192,7 +197,13 @@ bool ReadTapeFile(const std::string &path, std::string &text, std::string &error
         error = "it is a folder";
         return false;
     }
-    if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+    if (!S_ISREG(info.st_mode)) {
+        error = "it is not a regular file (a device or a pipe)";
+        return false;
+    }
+    const std::string tooLarge =
+        "the tape is larger than " + std::to_string(maxBytes) + " bytes, the most the reader takes";
+    if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
         error = tooLarge;
         return false;
     }
@@ -201,7 +212,7 @@ bool ReadTapeFile(const std::string &path, std::string &text, std::string &error
         error = std::strerror(errno);
         return false;
     }
-    // Devices and pipes tell no size: they are read up to the limit and no further.
+    // Read up to the limit and no further, should the file have grown since.
     std::string bytes;
     bool failed = false;
     try {
@@ -231,7 +242,7 @@ bool ReadTapeFile(const std::string &path, std::string &text, std::string &error
 }
 
 RunResult RunTape(const std::string &tapeText, const RunOptions &options, std::ostream &messages,
-                  std::ostream &trace) {
+                  std::ostream &trace, const PaperWriter &paper) {
     using namespace NivorSim;
     using NivorInOut::ResetInput;
     NivorSound::SOUND = false;
@@ -271,27 +282,52 @@ RunResult RunTape(const std::string &tapeText, const RunOptions &options, std::o
     NivorProvenance::KEEP = false;
     RunResult result;
     std::size_t nextDigit = 0;
+    std::string printed, paperError;
+    bool paperLost = false;
+    // The lines printed so far go to the paper writer; false when it failed.
+    auto writeFinishedLines = [&] {
+        NivorInOut::Paper.TakeFinishedLines(printed);
+        if (printed.empty())
+            return true;
+        paperLost = !paper(printed, paperError);
+        printed.clear();
+        return !paperLost;
+    };
     while (RUNNING) {
-        const std::uint64_t room =
+        std::uint64_t room =
             options.maxOrders == 0 ? UINT64_MAX : options.maxOrders - result.orders;
         if (room == 0) {
             STOP_REASON = StopReason::OrderLimit;
             break;
         }
-        // The trace is written after every order; without it the loop runs to the stop.
-        const Batch batch = RunOrders(options.trace ? 1 : room);
+        // The trace is written after every order, the paper after every batch.
+        if (options.trace)
+            room = 1;
+        else if (paper)
+            room = std::min<std::uint64_t>(room, ORDERS_BETWEEN_PAPER_WRITES);
+        const Batch batch = RunOrders(room);
         result.orders += batch.obeyed;
         if (options.trace && batch.obeyed != 0)
             TraceOrder(trace);
+        if (paper && !writeFinishedLines())
+            break;
         if (!RUNNING && STOP_REASON == StopReason::StopOrder && nextDigit < options.dial.size()) {
             const int digit = options.dial[nextDigit++] - '0';
             Dial(digit == 0 ? 10 : digit);
         }
     }
     NivorProvenance::KEEP = keptOrigins;
-    result.end = EndOf(STOP_REASON);
-    messages << "nivor-run: " << EndText() << " after " << result.orders
-             << " orders; simulated time " << SimulatedTime(CLOCK) << '\n';
+    const bool cutShort = paperLost; // the run was ended because its paper was lost
+    if (paper && !paperLost)         // the line being printed, and the paper's last line end
+        paperLost = !paper(NivorInOut::Paper.Text() + "\n", paperError);
+    if (paperLost)
+        messages << "nivor-run: cannot write the paper: " << paperError << '\n';
+    result.end = paperLost ? PaperNotWritten : EndOf(STOP_REASON);
+    const std::string end = cutShort ? "ended as the paper could not be written, at address " +
+                                           std::to_string(SCR & (STORE_SIZE - 1))
+                                     : EndText();
+    messages << "nivor-run: " << end << " after " << result.orders << " orders; simulated time "
+             << SimulatedTime(CLOCK) << '\n';
     NivorDebug::RemoveAll();
     // The reader's messages went to the caller's stream, which need not outlive the run.
     NivorInOut::ShowErrorMessage = nullptr;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -38,7 +39,8 @@ enum RunEnd {
     StoppedAtBreakpoint = 5,
     StoppedAtWatchpoint = 6,
     BadUsage = CommandLines::BAD_USAGE,
-    PaperNotWritten = 74, // standard output refused the paper (a full disk, say)
+    PaperNotWritten = 74, // the paper or the state file could not be written (a full disk, a
+                          // closed pipe)
 };
 
 struct RunResult {
@@ -55,17 +57,25 @@ constexpr std::size_t MAX_TAPE_BYTES = 2147483646;
 
 // Reads a tape file and makes it the reader's text as a tape window does
 // (NivorInOut::TapeTextFromFile). False with the reason in error, also for a tape of more
-// than maxBytes bytes, such as an endless device.
+// than maxBytes bytes and for what is not a regular file (a device, a pipe), refused before
+// anything is read.
 bool ReadTapeFile(const std::string &path, std::string &text, std::string &error,
                   std::size_t maxBytes = MAX_TAPE_BYTES);
 
+// Where the paper goes as it prints: text that ends in a line end. False, with the reason
+// in error, when it could not be written.
+using PaperWriter = std::function<bool(const std::string &text, std::string &error)>;
+
 // Runs the tape text on a fresh machine, with the options' breakpoints and watchpoints set
 // for the run and removed after it. Messages of the reader and the closing line go
-// to messages; the trace, when asked for, to trace.
+// to messages; the trace, when asked for, to trace. With a paper writer, each line of the
+// paper goes to it soon after it is printed and the last one at the end, and the run holds
+// no more of the paper than the line being printed; a paper that cannot be written ends the
+// run (PaperNotWritten). Without one, the paper stays for PaperText.
 RunResult RunTape(const std::string &tapeText, const RunOptions &options, std::ostream &messages,
-                  std::ostream &trace);
+                  std::ostream &trace, const PaperWriter &paper = nullptr);
 
-// The paper's text with a final LF.
+// The paper's text with a final LF: what a run without a paper writer printed.
 std::string PaperText();
 // The machine's state after a run, as one JSON object.
 std::string StateJson(std::uint64_t orders);

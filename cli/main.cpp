@@ -3,6 +3,7 @@
 #include "cli/NivorRun.h"
 #include "files/SafeWrite.h"
 
+#include <csignal>
 #include <iostream>
 #include <unistd.h>
 
@@ -27,16 +28,18 @@ int main(int argc, char **argv) {
         return NivorRun::BadUsage;
     }
     std::ios::sync_with_stdio(false);
-    const NivorRun::RunResult result = NivorRun::RunTape(tape, options, std::cerr, std::cerr);
+    // A reader of the paper that goes away (head, a closed pager) makes the writes fail with
+    // a reason, which the run tells, rather than ending the program without a word.
+    std::signal(SIGPIPE, SIG_IGN);
+    const NivorRun::RunResult result = NivorRun::RunTape(
+        tape, options, std::cerr, std::cerr, [](const std::string &text, std::string &reason) {
+            return SafeWrite::WriteAll(STDOUT_FILENO, text.data(), text.size(), reason);
+        });
     int status = result.end;
-    const std::string paper = NivorRun::PaperText();
-    if (!SafeWrite::WriteAll(STDOUT_FILENO, paper.data(), paper.size(), error)) {
-        std::cerr << "nivor-run: cannot write the paper: " << error << '\n';
+    if (!options.stateFile.empty() &&
+        !SafeWrite::WriteFile(options.stateFile, NivorRun::StateJson(result.orders), error)) {
+        std::cerr << "nivor-run: cannot write " << options.stateFile << ": " << error << '\n';
         status = NivorRun::PaperNotWritten;
     }
-    // A state file that cannot be written is told; the run's own status stands.
-    if (!options.stateFile.empty() &&
-        !SafeWrite::WriteFile(options.stateFile, NivorRun::StateJson(result.orders), error))
-        std::cerr << "nivor-run: cannot write " << options.stateFile << ": " << error << '\n';
     return status;
 }

@@ -49,7 +49,7 @@ std::string TeleprinterPaper::Text() const {
 }
 
 void TeleprinterPaper::SetCaret(int x, int y) {
-    x = std::max(x, 1);
+    x = std::clamp(x, 1, MAX_LINE_LENGTH + 1);
     y = std::clamp(y, 1, LineCount());
     if (x == caretX_ && y == caretY_)
         return;
@@ -59,8 +59,11 @@ void TeleprinterPaper::SetCaret(int x, int y) {
         listener_->PrintPositionMoved();
 }
 
-// Blanks from the end of the caret's line up to the column before the caret.
 void TeleprinterPaper::PadLineToCaret() {
+    if (caretX_ > MAX_LINE_LENGTH) {
+        AppendLine();
+        SetCaret(1, LineCount());
+    }
     std::u32string &line = lines_[caretY_ - 1];
     const size_t column = static_cast<size_t>(caretX_ - 1);
     if (line.size() < column)
@@ -100,6 +103,16 @@ void TeleprinterPaper::Clear() {
         listener_->Cleared();
         listener_->PrintPositionMoved();
     }
+}
+
+void TeleprinterPaper::TakeFinishedLines(std::string &out) {
+    const int finished = caretY_ - 1;
+    for (int i = 0; i < finished; ++i) {
+        AppendLineUtf8(out, lines_[i]);
+        out += '\n';
+    }
+    lines_.erase(lines_.begin(), lines_.begin() + finished);
+    caretY_ = 1;
 }
 
 void TeleprinterPaper::SetModified(bool modified) {

@@ -22,6 +22,12 @@ class TeleprinterPaper {
 
     TeleprinterPaper();
 
+    // The longest line the paper holds. A character printed beyond it goes to the start of a
+    // new line, as if the line had ended there, and the print position goes no further
+    // right than the column after it: a program that prints for ever without a line end
+    // has its paper in lines that can be written out or dropped.
+    static constexpr int MAX_LINE_LENGTH = 10000;
+
     void SetListener(Listener *listener) { listener_ = listener; }
 
     int LineCount() const { return static_cast<int>(lines_.size()); } // at least 1
@@ -42,6 +48,11 @@ class TeleprinterPaper {
     void AppendLine();
     void Clear(); // one empty line, print position (1, 1)
 
+    // Adds the lines above the print position's line, which printing no longer changes, to
+    // out (UTF-8, each with its LF) and forgets them: the paper keeps the line being printed
+    // and any below it. A view is not told; the runner writes its paper this way.
+    void TakeFinishedLines(std::string &out);
+
     bool Modified() const { return modified_; }
     void SetModified(bool modified);
 
@@ -49,6 +60,7 @@ class TeleprinterPaper {
     void SetBothScrollBars(bool both);
 
   private:
+    // Blanks up to the print position; beyond the longest line, a new line first.
     void PadLineToCaret();
 
     std::vector<std::u32string> lines_;

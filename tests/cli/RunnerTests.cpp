@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <sys/wait.h>
+#include <vector>
 
 namespace {
 
@@ -65,6 +67,41 @@ TEST_P(WholeProgram, PrintsItsPaperAndStopsAsExpected) {
     EXPECT_TRUE(NivorSim::HALTED);
     EXPECT_EQ(NivorSim::SCRPREV, run.stoppedAt);
     EXPECT_FALSE(NivorInOut::ShowErrorMessage) << "no hook is left writing to the stream";
+
+    std::string written;
+    const NivorRun::RunResult streamed =
+        NivorRun::RunTape(LoadFixture(run.tape), options, messages, trace,
+                          [&written](const std::string &text, std::string &) {
+                              written += text;
+                              return true;
+                          });
+    EXPECT_EQ(written, run.paper) << "the same paper, written as it prints";
+    EXPECT_EQ(streamed.orders, result.orders);
+}
+
+// Printing for ever without a line end: the paper comes in lines of 10,000 characters, the
+// first of them long before the run ends.
+TEST(Runner, APaperWriterHasTheLinesAsTheyArePrinted) {
+    NivorRun::RunOptions options;
+    options.maxOrders = 1000000;
+    std::ostringstream messages, trace;
+    std::vector<std::string> writes;
+    const NivorRun::RunResult result =
+        NivorRun::RunTape(LoadFixture("print-loop.txt"), options, messages, trace,
+                          [&writes](const std::string &text, std::string &) {
+                              writes.push_back(text);
+                              return true;
+                          });
+    EXPECT_EQ(result.end, NivorRun::OrderLimitReached);
+    ASSERT_GT(writes.size(), 10u) << "written as it prints, not at the end";
+    std::string all;
+    for (const std::string &text : writes) {
+        EXPECT_EQ(text.back(), '\n');
+        all += text;
+    }
+    const std::string line(10000, 'A');
+    EXPECT_EQ(all.substr(0, 2 * line.size() + 2), line + "\n" + line + "\n");
+    EXPECT_LE(NivorInOut::Paper.LineCount(), 1) << "no more kept than the line being printed";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -226,8 +263,9 @@ TEST(Runner, TapeLinesEndAtLfCrOrCrlfAndTheLastLineEndIsDropped) {
 
 TEST(Runner, EndlessOrOversizedTapesAreRefusedWithAReason) {
     std::string text, error;
-    EXPECT_FALSE(NivorRun::ReadTapeFile("/dev/zero", text, error, 1 << 20));
-    EXPECT_NE(error.find("larger than 1048576 bytes"), std::string::npos) << error;
+    // A device is refused before it is read: the default limit would read 2 GB of it.
+    EXPECT_FALSE(NivorRun::ReadTapeFile("/dev/zero", text, error));
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
     error.clear();
     EXPECT_FALSE(NivorRun::ReadTapeFile(Fixture("squares.txt"), text, error, 100));
     EXPECT_NE(error.find("larger than 100 bytes"), std::string::npos) << error;
@@ -309,9 +347,9 @@ TEST(RunnerProgram, ExitStatusSaysHowTheRunEnded) {
         {std::string(NIVOR_FIXTURES), 64},
         {"--io 9 " + Fixture("hi42.txt"), 64},
         // A state file that cannot be made is found before the run; one that cannot be
-        // written after it leaves the run's own status.
+        // written after it is an error as the paper is.
         {"--state /no-such-folder/s.json " + Fixture("hi42.txt"), 64},
-        {"--state /dev/full " + Fixture("illegal.txt"), 2},
+        {"--state /dev/full " + Fixture("illegal.txt"), 74},
         // The paper lost is an error of its own, whatever the run did.
         {Fixture("hi42.txt") + " >/dev/full", 74},
         {Fixture("illegal.txt") + " >/dev/full", 74},
@@ -332,6 +370,30 @@ TEST(RunnerProgram, APaperThatCannotBeWrittenIsToldWithTheSystemsReason) {
     EXPECT_NE(full.out.find("nivor-run: cannot write the paper: No space left on device\n"),
               std::string::npos)
         << full.out;
+}
+
+// A program that prints for ever, read by a reader that stops after ten bytes: the run ends
+// with a word and its status instead of a signal, and the paper comes as it prints.
+TEST(RunnerProgram, AReaderThatGoesAwayEndsTheRunWithAReason) {
+    const std::string messages = testing::TempDir() + "nivor-pipe-messages.txt";
+    const std::string command =
+        std::string(NIVOR_RUN) + " --max-orders 0 " + Fixture("print-loop.txt") + " 2>" + messages;
+    FILE *pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::array<char, 10> first{};
+    ASSERT_EQ(fread(first.data(), 1, first.size(), pipe), first.size())
+        << "the paper comes before the run ends";
+    EXPECT_EQ(std::string(first.data(), first.size()), "AAAAAAAAAA");
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
+    EXPECT_EQ(WEXITSTATUS(status), NivorRun::PaperNotWritten);
+    const std::string told = FileText(messages);
+    EXPECT_NE(told.find("nivor-run: cannot write the paper: Broken pipe\n"), std::string::npos)
+        << told;
+    EXPECT_NE(told.find("nivor-run: ended as the paper could not be written, at address "),
+              std::string::npos)
+        << told;
+    std::remove(messages.c_str());
 }
 
 TEST(RunnerProgram, StateFileHoldsTheWholeMachine) {

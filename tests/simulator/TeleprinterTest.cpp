@@ -206,3 +206,31 @@ TEST_F(MachineTest, PrintingTellsTheViewOnlyOfTheLineItChanges) {
 }
 
 } // namespace
+
+// A line printed for ever without a line end goes on at the start of a new line past the
+// longest line, and the print position stops at the column after it.
+TEST(Paper, ALineLongerThanTheLongestGoesOnOnTheNextLine) {
+    TeleprinterPaper paper;
+    const int longest = TeleprinterPaper::MAX_LINE_LENGTH;
+    for (int i = 0; i < longest; ++i) {
+        paper.ReplaceAtCaret(U'A');
+        paper.SetCaret(paper.CaretX() + 1, paper.CaretY());
+    }
+    EXPECT_EQ(paper.LineCount(), 1);
+    paper.SetCaret(paper.CaretX() + 1000, paper.CaretY()); // spaces beyond the end
+    EXPECT_EQ(paper.CaretX(), longest + 1);
+    paper.ReplaceAtCaret(U'B');
+    EXPECT_EQ(paper.LineCount(), 2);
+    EXPECT_EQ(paper.Line(0), std::u32string(longest, U'A'));
+    EXPECT_EQ(paper.Line(1), U"B");
+    EXPECT_EQ(paper.CaretX(), 1);
+    EXPECT_EQ(paper.CaretY(), 2);
+
+    std::string taken = "before\n";
+    paper.TakeFinishedLines(taken);
+    EXPECT_EQ(taken, "before\n" + std::string(longest, 'A') + "\n");
+    EXPECT_EQ(paper.Text(), "B") << "the line being printed stays";
+    EXPECT_EQ(paper.CaretY(), 1);
+    paper.TakeFinishedLines(taken);
+    EXPECT_EQ(taken.size(), longest + 8u) << "nothing more is finished";
+}
