@@ -157,26 +157,17 @@ EMSCRIPTEN_KEEPALIVE int web_load_tick(int realTime) {
 // One tick of the run timer: up to limit orders, ending early after an output order, so that
 // each character shows (and, in real time, is paced) before the next, or a stop.
 EMSCRIPTEN_KEEPALIVE int web_run_batch(int limit) {
-    int count = 0;
-    while (RUNNING && count < limit) {
-        ++count;
-        NivorDebug::Obey();
-        if (FUNCSHUN == Code('O')) {
-            StopIfPaperFull();
-            break;
-        }
-    }
-    return count;
+    const Batch batch = RunOrders(static_cast<std::uint64_t>(std::max(limit, 0)), true);
+    if (batch.end == BatchEnd::Output)
+        StopIfPaperFull();
+    return static_cast<int>(batch.obeyed);
 }
 
 // Full Speed: orders until the machine stops or the page's clock reaches deadline (ms).
 EMSCRIPTEN_KEEPALIVE double web_run_until(double deadline) {
     double count = 0;
     while (RUNNING) {
-        int i = 0;
-        for (; i < ORDERS_PER_CLOCK_READING && RUNNING; ++i)
-            NivorDebug::Obey();
-        count += i;
+        count += static_cast<double>(RunOrders(ORDERS_PER_CLOCK_READING).obeyed);
         StopIfPaperFull();
         if (emscripten_get_now() >= deadline)
             break;
