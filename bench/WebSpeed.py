@@ -13,7 +13,7 @@ import time
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tests" / "web"))
 from Browser import Browser, link_fragment, page_url, tape_text  # noqa: E402
 
-TAPE = pathlib.Path(__file__).resolve().parent / "tapes" / "Nested Loop.txt"
+TAPE = pathlib.Path(__file__).resolve().parent / "tapes" / "nested-loop.txt"
 
 
 def native(nivor_run):
