@@ -76,8 +76,20 @@ const Command &NivorRun() {
             {"--dial", "DIGITS", "at each stop order dial the next digit (0 dials ten) and go on"},
             {"--state", "FILE", "write the machine's final state as JSON", false, "files"},
             {"--trace", "", "one line per order obeyed on standard error"},
-            {"--break", "ADDR", "stop before obeying the order at ADDR (0 to 1023)", true},
+            {"--break", "ADDR[@N][ if [W] OP V]",
+             "stop before obeying the order at ADDR (0 to 1023); with @N from the N-th time it "
+             "is reached on, with a condition only when the word at W, as a signed integer, "
+             "compares so with V (OP one of = != < <= > >=), as in '70@3' or '70 if [77] != 0'",
+             true},
             {"--watch", "ADDR", "stop after an order that changes the word at ADDR", true},
+            {"--profile", "FILE",
+             "write for each address the orders obeyed there and their simulated time as CSV "
+             "(address,orders,milliseconds)",
+             false, "files"},
+            {"--listing", "FILE",
+             "write for each word a tape line stored: the line, the address, the word as an "
+             "order and as an integer, and the line's text",
+             false, "files"},
             HELP,
             VERSION,
         },

@@ -5,6 +5,7 @@
 #include "simulator/NivorDebug.h"
 #include "simulator/NivorIOs.h"
 #include "simulator/NivorInOut.h"
+#include "simulator/NivorProfile.h"
 #include "simulator/NivorProvenance.h"
 #include "simulator/NivorSim.h"
 #include "simulator/NivorSound.h"
@@ -99,6 +100,33 @@ void TraceOrder(std::ostream &trace) {
 
 } // namespace
 
+bool ParseBreakpoint(const std::string &text, Breakpoint &breakpoint, std::string &error) {
+    const std::size_t condition = text.find(" if ");
+    std::string place = text.substr(0, condition);
+    while (!place.empty() && place.back() == ' ')
+        place.pop_back();
+    const std::size_t at = place.find('@');
+    breakpoint = Breakpoint{};
+    if (!ParseAddress(place.substr(0, at), breakpoint.address)) {
+        error = "the address is from 0 to 1023, not \"" + place.substr(0, at) + "\"";
+        return false;
+    }
+    if (at != std::string::npos) {
+        const std::string count = place.substr(at + 1);
+        if (!ParseCount(count, breakpoint.terms.count) || breakpoint.terms.count == 0) {
+            error = "the count after @ is a whole number from 1, not \"" + count + "\"";
+            return false;
+        }
+    }
+    if (condition != std::string::npos) {
+        breakpoint.terms.conditional = true;
+        if (!NivorDebug::ParseCondition(text.substr(condition + 4), breakpoint.terms.condition,
+                                        error))
+            return false;
+    }
+    return true;
+}
+
 std::string Usage() {
     return CommandLines::Usage(CommandLines::NivorRun());
 }
@@ -150,7 +178,17 @@ bool ParseArguments(int argc, const char *const *argv, RunOptions &options, std:
                 return false;
             }
             options.dial = value;
-        } else if (arg == "--break" || arg == "--watch") {
+        } else if (arg == "--break") {
+            if (!valueOf(i, arg, value))
+                return false;
+            Breakpoint breakpoint;
+            std::string fault;
+            if (!ParseBreakpoint(value, breakpoint, fault)) {
+                error = "--break \"" + value + "\": " + fault;
+                return false;
+            }
+            options.breakpoints.push_back(breakpoint);
+        } else if (arg == "--watch") {
             if (!valueOf(i, arg, value))
                 return false;
             int address = 0;
@@ -158,7 +196,15 @@ bool ParseArguments(int argc, const char *const *argv, RunOptions &options, std:
                 error = arg + " takes an address from 0 to 1023, not \"" + value + "\"";
                 return false;
             }
-            (arg == "--break" ? options.breakpoints : options.watchpoints).push_back(address);
+            options.watchpoints.push_back(address);
+        } else if (arg == "--profile") {
+            if (!valueOf(i, arg, value))
+                return false;
+            if (value.empty()) {
+                error = "--profile needs a file name";
+                return false;
+            }
+            options.profileFile = value;
         } else if (arg == "--state") {
             if (!valueOf(i, arg, value))
                 return false;
@@ -272,8 +318,9 @@ RunResult RunTape(const std::string &tapeText, const RunOptions &options, std::o
 
     // Set after the initial orders are placed: placing them is not watched.
     NivorDebug::RemoveAll();
-    for (int address : options.breakpoints)
-        NivorDebug::SetBreakpoint(address, true);
+    for (const Breakpoint &breakpoint : options.breakpoints)
+        NivorDebug::SetBreakpoint(breakpoint.address, breakpoint.terms);
+    NivorProfile::Keep(!options.profileFile.empty());
     for (int address : options.watchpoints)
         NivorDebug::SetWatchpoint(address, true);
 
@@ -328,6 +375,9 @@ RunResult RunTape(const std::string &tapeText, const RunOptions &options, std::o
                                      : EndText();
     messages << "nivor-run: " << end << " after " << result.orders << " orders; simulated time "
              << SimulatedTime(CLOCK) << '\n';
+    if (NivorProfile::KEEP)
+        result.profile = NivorProfile::Csv();
+    NivorProfile::Keep(false);
     NivorDebug::RemoveAll();
     // The reader's messages went to the caller's stream, which need not outlive the run.
     NivorInOut::ShowErrorMessage = nullptr;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cli/CommandLines.h"
+#include "simulator/NivorDebug.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,14 @@
 #include <vector>
 
 namespace NivorRun {
+
+// A breakpoint of --break: a plain one stops every time the order is reached.
+struct Breakpoint {
+    Breakpoint(int at = 0, const NivorDebug::BreakpointTerms &with = {})
+        : address(at), terms(with) {}
+    int address;
+    NivorDebug::BreakpointTerms terms;
+};
 
 struct RunOptions {
     int ios = 2;
@@ -24,8 +33,9 @@ struct RunOptions {
     // Keep the store that the last run left, as Start does in the window: a post-mortem
     // routine run this way reads what the program before it left behind.
     bool keepStore = false;
-    std::vector<int> breakpoints; // addresses 0 to 1023
+    std::vector<Breakpoint> breakpoints; // addresses 0 to 1023
     std::vector<int> watchpoints;
+    std::string profileFile; // where the profile goes as CSV; none kept without one
     std::string tapePath;
 };
 
@@ -46,7 +56,12 @@ enum RunEnd {
 struct RunResult {
     RunEnd end = StoppedOnStopOrder;
     std::uint64_t orders = 0; // orders obeyed, the initial orders' own included
+    std::string profile;      // with a profile file asked for: NivorProfile::Csv of the run
 };
+
+// Reads the value of --break: "70", "70@3" (from the third time the order is reached),
+// "70 if [77] != 0", "70@3 if [77] < 0". False with the fault in error.
+bool ParseBreakpoint(const std::string &text, Breakpoint &breakpoint, std::string &error);
 
 // Parses the command line; false with a message in error on bad usage.
 bool ParseArguments(int argc, const char *const *argv, RunOptions &options, std::string &error);

@@ -23,10 +23,11 @@ int main(int argc, char **argv) {
     }
     // The state file is checked before the run, so that a path that cannot be written is
     // reported before a long run rather than after it; it is written after the run.
-    if (!options.stateFile.empty() && !SafeWrite::CanWrite(options.stateFile, error)) {
-        std::cerr << "nivor-run: cannot write " << options.stateFile << ": " << error << '\n';
-        return NivorRun::BadUsage;
-    }
+    for (const std::string &file : {options.stateFile, options.profileFile})
+        if (!file.empty() && !SafeWrite::CanWrite(file, error)) {
+            std::cerr << "nivor-run: cannot write " << file << ": " << error << '\n';
+            return NivorRun::BadUsage;
+        }
     std::ios::sync_with_stdio(false);
     // A reader of the paper that goes away (head, a closed pager) makes the writes fail with
     // a reason, which the run tells, rather than ending the program without a word.
@@ -39,6 +40,11 @@ int main(int argc, char **argv) {
     if (!options.stateFile.empty() &&
         !SafeWrite::WriteFile(options.stateFile, NivorRun::StateJson(result.orders), error)) {
         std::cerr << "nivor-run: cannot write " << options.stateFile << ": " << error << '\n';
+        status = NivorRun::PaperNotWritten;
+    }
+    if (!options.profileFile.empty() &&
+        !SafeWrite::WriteFile(options.profileFile, result.profile, error)) {
+        std::cerr << "nivor-run: cannot write " << options.profileFile << ": " << error << '\n';
         status = NivorRun::PaperNotWritten;
     }
     return status;

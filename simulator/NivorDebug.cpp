@@ -1,7 +1,10 @@
 // Breakpoints, watchpoints, the history and the stop's words.
 #include "simulator/NivorDebug.h"
 
+#include "simulator/NivorProfile.h"
+
 #include <algorithm>
+#include <cctype>
 
 namespace NivorDebug {
 
@@ -22,12 +25,14 @@ bool BREAKPOINT[STORE_SIZE];
 int BreakpointCount = 0;
 bool WATCHPOINT[STORE_SIZE];
 int WatchpointCount = 0;
+BreakpointTerms TERMS[STORE_SIZE];
+std::uint64_t REACHED[STORE_SIZE]; // times reached with the condition holding since Start
 
 // The breakpoint the machine stopped at, obeyed without stopping when the run goes on.
 int PassedBreakpoint = NONE;
 
 void Arm() {
-    CHECKING = BreakpointCount > 0 || WatchpointCount > 0;
+    CHECKING = BreakpointCount > 0 || WatchpointCount > 0 || NivorProfile::KEEP;
     ARMED = CHECKING || KEEP_HISTORY;
 }
 
@@ -51,13 +56,154 @@ bool InputFailed() {
            NivorSim::STOP_REASON == StopReason::IllegalCharacter;
 }
 
+// The order at the breakpoint is reached: whether its terms stop the machine there.
+bool TermsMet(int at) {
+    const BreakpointTerms &terms = TERMS[at];
+    if (terms.conditional && !Holds(terms.condition))
+        return false;
+    return ++REACHED[at] >= terms.count;
+}
+
+constexpr const char *SYMBOLS[] = {"=", "!=", "<", "<=", ">", ">="};
+
+// Reads an optionally signed decimal integer at text[i]; false if there is none. Past a
+// million the value stays there: it is out of every range asked for.
+bool ReadInteger(const std::string &text, std::size_t &i, long &value) {
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+    const std::size_t start = i;
+    value = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+        value = std::min(value * 10 + (text[i] - '0'), 1000000L);
+    if (negative)
+        value = -value;
+    return i > start;
+}
+
+void SkipBlanks(const std::string &text, std::size_t &i) {
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+}
+
 } // namespace
 
+const char *ComparisonSymbol(Comparison comparison) {
+    return SYMBOLS[static_cast<int>(comparison)];
+}
+
+bool Holds(const Condition &condition) {
+    const int word = ShortInteger(NivorSim::STORE[condition.word]);
+    switch (condition.comparison) {
+    case Comparison::Equal:
+        return word == condition.value;
+    case Comparison::NotEqual:
+        return word != condition.value;
+    case Comparison::Less:
+        return word < condition.value;
+    case Comparison::LessOrEqual:
+        return word <= condition.value;
+    case Comparison::Greater:
+        return word > condition.value;
+    case Comparison::GreaterOrEqual:
+        return word >= condition.value;
+    }
+    return false;
+}
+
+std::string ConditionText(const Condition &condition) {
+    return "[" + std::to_string(condition.word) + "] " + ComparisonSymbol(condition.comparison) +
+           " " + std::to_string(condition.value);
+}
+
+bool ParseCondition(const std::string &text, Condition &condition, std::string &error) {
+    std::size_t i = 0;
+    SkipBlanks(text, i);
+    if (i >= text.size() || text[i] != '[') {
+        error = "a condition starts with a store word in brackets, as [77]";
+        return false;
+    }
+    ++i;
+    SkipBlanks(text, i);
+    long word = 0;
+    if (i >= text.size() || !std::isdigit(static_cast<unsigned char>(text[i])) ||
+        !ReadInteger(text, i, word) || word >= STORE_SIZE) {
+        error = "the word in brackets is an address from 0 to 1023";
+        return false;
+    }
+    SkipBlanks(text, i);
+    if (i >= text.size() || text[i] != ']') {
+        error = "the word's address is closed by ]";
+        return false;
+    }
+    ++i;
+    SkipBlanks(text, i);
+    int found = -1;
+    // "<=" before "<": the two-character symbols are tried first.
+    for (int c : {1, 3, 5, 0, 2, 4}) {
+        const std::string symbol = SYMBOLS[c];
+        if (text.compare(i, symbol.size(), symbol) == 0) {
+            found = c;
+            break;
+        }
+    }
+    if (found < 0) {
+        error = "the comparison is one of = != < <= > >=";
+        return false;
+    }
+    i += std::string(SYMBOLS[found]).size();
+    SkipBlanks(text, i);
+    long value = 0;
+    if (!ReadInteger(text, i, value)) {
+        error = "the comparison is with an integer";
+        return false;
+    }
+    if (value < -65536 || value > 65535) {
+        error = "a short word's integer is from -65536 to 65535";
+        return false;
+    }
+    SkipBlanks(text, i);
+    if (i != text.size()) {
+        error = "nothing may follow the integer, not \"" + text.substr(i) + "\"";
+        return false;
+    }
+    condition =
+        Condition{static_cast<int>(word), static_cast<Comparison>(found), static_cast<int>(value)};
+    return true;
+}
+
 void SetBreakpoint(int address, bool on) {
-    if (!InStore(address) || BREAKPOINT[address] == on)
+    if (on)
+        SetBreakpoint(address, BreakpointTerms{});
+    else if (InStore(address) && BREAKPOINT[address]) {
+        BREAKPOINT[address] = false;
+        TERMS[address] = BreakpointTerms{};
+        --BreakpointCount;
+        Arm();
+    }
+}
+
+void SetBreakpoint(int address, const BreakpointTerms &terms) {
+    if (!InStore(address))
         return;
-    BREAKPOINT[address] = on;
-    BreakpointCount += on ? 1 : -1;
+    TERMS[address] = terms;
+    REACHED[address] = 0;
+    if (!BREAKPOINT[address]) {
+        BREAKPOINT[address] = true;
+        ++BreakpointCount;
+        Arm();
+    }
+}
+
+BreakpointTerms TermsOf(int address) {
+    return IsBreakpoint(address) ? TERMS[address] : BreakpointTerms{};
+}
+
+std::uint64_t TimesReached(int address) {
+    return IsBreakpoint(address) ? REACHED[address] : 0;
+}
+
+void Rearm() {
     Arm();
 }
 
@@ -97,6 +243,7 @@ void RemoveAll() {
     for (int a = 0; a < STORE_SIZE; ++a) {
         BREAKPOINT[a] = false;
         WATCHPOINT[a] = false;
+        TERMS[a] = BreakpointTerms{};
     }
     BreakpointCount = 0;
     WatchpointCount = 0;
@@ -131,7 +278,9 @@ std::vector<HistoryEntry> History() {
 void ObeyChecked(bool stopAtBreakpoint) {
     using namespace NivorSim;
     const int at = SCR & ADDRESS_MASK;
-    if (stopAtBreakpoint && BREAKPOINT[at] && at != PassedBreakpoint) {
+    // The order is reached anew unless the machine stopped before it and goes on now; Single
+    // E.P counts it too, but does not stop.
+    if (BREAKPOINT[at] && at != PassedBreakpoint && TermsMet(at) && stopAtBreakpoint) {
         PassedBreakpoint = at;
         StopHere(StopReason::Breakpoint);
         return;
@@ -148,6 +297,8 @@ void ObeyChecked(bool stopAtBreakpoint) {
     }
     if (KEEP_HISTORY)
         RecordOrder();
+    if (NivorProfile::KEEP)
+        NivorProfile::Count(SCRPREV, FUNCSHUN);
     if (WATCHPOINT[even] && STORE[even] != evenBefore)
         LAST_CHANGE = WordChange{even, evenBefore, STORE[even], SCRPREV};
     else if (WATCHPOINT[even + 1] && STORE[even + 1] != oddBefore)
@@ -164,6 +315,7 @@ bool OrderObeyed() {
 
 void ForgetBreakpointStop() {
     PassedBreakpoint = NONE;
+    std::fill(std::begin(REACHED), std::end(REACHED), 0);
 }
 
 int ShortInteger(int32_t word) {

@@ -7,7 +7,10 @@
 // also written into the history's ring; with a breakpoint or a watchpoint set, every order
 // goes the checked way:
 // - a breakpoint stops the machine before the order at its address: SCR stays there,
-//   nothing of the order is done, and continuing obeys it without stopping again;
+//   nothing of the order is done, and continuing obeys it without stopping again. It may
+//   carry terms: a condition on a store word, tested as the order is reached, and a count N:
+//   the first stop is the N-th time the order is reached with the condition holding, and
+//   it stops every such time after, as a plain breakpoint does;
 // - a watchpoint stops the machine after an order that changed the 18-bit cell at its
 //   address (a write of the same value does not stop). Only orders are watched: placing
 //   the initial orders and editing the store are not.
@@ -25,7 +28,8 @@ constexpr int HISTORY_SIZE = 1000;
 
 // Something is set (a breakpoint, a watchpoint, or the history kept): Single E.P checks.
 extern bool ARMED;
-// A breakpoint or a watchpoint is set: every order of a run goes the checked way.
+// A breakpoint or a watchpoint is set, or the profile kept: every order of a run goes the
+// checked way.
 extern bool CHECKING;
 
 // What the last watchpoint stop saw: the cell's address, its value before and after the
@@ -45,8 +49,38 @@ struct HistoryEntry {
     int32_t acc[4];
 };
 
-// Addresses are 0 to 1023; others are ignored.
+// A breakpoint's condition on a store word, as "[77] != 0": the word's short integer (as
+// ShortInteger writes it) compared with a value.
+enum class Comparison { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual };
+struct Condition {
+    int word = 0;
+    Comparison comparison = Comparison::Equal;
+    int value = 0;
+};
+// What a breakpoint asks before it stops: with count n, from the n-th time the order is
+// reached on (with the condition holding, when it has one); count 1 is every time.
+struct BreakpointTerms {
+    std::uint64_t count = 1;
+    bool conditional = false;
+    Condition condition;
+};
+// The symbols of the comparisons: "=", "!=", "<", "<=", ">", ">=".
+const char *ComparisonSymbol(Comparison comparison);
+bool Holds(const Condition &condition); // on the store as it is now
+// "[77] != 0"
+std::string ConditionText(const Condition &condition);
+// Reads "[77] != 0" (blanks optional around each part); false with the fault in error.
+bool ParseCondition(const std::string &text, Condition &condition, std::string &error);
+
+// Addresses are 0 to 1023; others are ignored. SetBreakpoint sets a plain breakpoint, one
+// that stops every time, or removes one with its terms.
 void SetBreakpoint(int address, bool on);
+// Sets a breakpoint with these terms; its count of times reached starts again from 0.
+void SetBreakpoint(int address, const BreakpointTerms &terms);
+BreakpointTerms TermsOf(int address); // a plain breakpoint's terms where none is set
+// The times the breakpoint at the address was reached with its condition holding since
+// Start (the count its terms are compared with).
+std::uint64_t TimesReached(int address);
 void SetWatchpoint(int address, bool on);
 bool IsBreakpoint(int address);
 bool IsWatchpoint(int address);
@@ -96,8 +130,12 @@ inline void ObeySingleOrder() {
 // breakpoint, and it was not an input order that failed and is obeyed again on continuing.
 bool OrderObeyed();
 
-// The registers were cleared (Start, Clear): a breakpoint stopped at is passed no longer.
+// The registers were cleared (Start, Clear): a breakpoint stopped at is passed no longer,
+// and the breakpoints' counts start again.
 void ForgetBreakpointStop();
+
+// The profile was asked for or let go (NivorProfile): the runs choose their way anew.
+void Rearm();
 
 // A short word's integer, as the readouts write it: bits 0 to 16, bit 16 the sign.
 int ShortInteger(int32_t word);

@@ -3,6 +3,7 @@
 
 #include "simulator/NivorDebug.h"
 #include "simulator/NivorInOut.h"
+#include "simulator/NivorProfile.h"
 #include "simulator/NivorProvenance.h"
 #include "simulator/NivorSound.h"
 
@@ -179,6 +180,7 @@ void ClearRegs() {
         MPR[k] = 0;
     }
     NivorDebug::ForgetBreakpointStop(); // the sequence control starts afresh
+    NivorProfile::Clear();              // the profile is of the run since Start
     if (OnClearRegs)
         OnClearRegs();
 }

@@ -178,7 +178,7 @@ TEST_P(StopsOfTheDebugger, EndTheRunWithTheirStatusAndSayWhere) {
     NivorRun::RunOptions options;
     const std::uint64_t whole =
         NivorRun::RunTape(LoadFixture(run.tape), options, messages, trace).orders;
-    options.breakpoints = run.breakpoints;
+    options.breakpoints.assign(run.breakpoints.begin(), run.breakpoints.end());
     options.watchpoints = run.watchpoints;
     messages.str("");
     NivorRun::RunResult result = NivorRun::RunTape(LoadFixture(run.tape), options, messages, trace);
@@ -219,6 +219,130 @@ INSTANTIATE_TEST_SUITE_P(
                                                                              : "NeverReached") +
                std::to_string(info.index);
     });
+
+// A breakpoint with a count against the trace of the run without it: the N-th line at the
+// address is where the run stops, after the orders on the lines before it.
+struct CountedBreak {
+    const char *tape;
+    int at;
+    std::uint64_t count;
+};
+
+void PrintTo(const CountedBreak &c, std::ostream *os) {
+    *os << c.tape << " " << c.at << "@" << c.count;
+}
+
+class CountedBreaks : public testing::TestWithParam<CountedBreak> {};
+
+TEST_P(CountedBreaks, StopTheRunWhereTheTraceReachesTheOrderTheNthTime) {
+    const CountedBreak &c = GetParam();
+    std::ostringstream messages, trace;
+    NivorRun::RunOptions options;
+    options.trace = true;
+    options.maxOrders = 5000; // print-loop.txt prints for ever
+    const NivorRun::RunResult whole =
+        NivorRun::RunTape(LoadFixture(c.tape), options, messages, trace);
+    std::istringstream lines(trace.str());
+    std::string line;
+    std::uint64_t before = 0, reached = 0;
+    while (std::getline(lines, line)) {
+        if (std::stoi(line.substr(0, 4)) == c.at && ++reached == c.count)
+            break;
+        ++before;
+    }
+    const bool stops = reached == c.count;
+
+    options.trace = false;
+    NivorDebug::BreakpointTerms terms;
+    terms.count = c.count;
+    options.breakpoints = {NivorRun::Breakpoint(c.at, terms)};
+    messages.str("");
+    const NivorRun::RunResult result =
+        NivorRun::RunTape(LoadFixture(c.tape), options, messages, trace);
+    EXPECT_EQ(result.end, stops ? NivorRun::StoppedAtBreakpoint : whole.end);
+    EXPECT_EQ(result.orders, stops ? before : whole.orders);
+    EXPECT_EQ(NivorSim::SCR, stops ? c.at : NivorSim::SCR);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tapes, CountedBreaks,
+    testing::Values(CountedBreak{"squares.txt", 67, 1}, CountedBreak{"squares.txt", 67, 9},
+                    CountedBreak{"squares.txt", 67, 10}, CountedBreak{"squares.txt", 74, 12},
+                    CountedBreak{"hi42.txt", 9, 28}, CountedBreak{"print-loop.txt", 65, 500}));
+
+TEST(Runner, ABreakpointTakesACountAndAConditionOrSaysWhatIsWrong) {
+    struct Reading {
+        const char *text;
+        bool read;
+        int address;
+        std::uint64_t count;
+        const char *condition; // as written back, empty for none
+        const char *fault;     // a part of the message when refused
+    };
+    const Reading readings[] = {
+        {"70", true, 70, 1, "", ""},
+        {"70@3", true, 70, 3, "", ""},
+        {"70 if [77] != 0", true, 70, 1, "[77] != 0", ""},
+        {"1023@12 if [100]<-5", true, 1023, 12, "[100] < -5", ""},
+        {"70@0", false, 0, 0, "", "the count after @ is a whole number from 1"},
+        {"70@", false, 0, 0, "", "the count after @"},
+        {"70@x", false, 0, 0, "", "not \"x\""},
+        {"1024@2", false, 0, 0, "", "the address is from 0 to 1023, not \"1024\""},
+        {"@2", false, 0, 0, "", "the address"},
+        {"70 if", false, 0, 0, "", "the address"},
+        {"70 if 77 = 5", false, 0, 0, "", "brackets"},
+        {"70 if [77] ~ 5", false, 0, 0, "", "= != < <= > >="},
+        {"70 if [77] = 70000", false, 0, 0, "", "from -65536 to 65535"},
+        {"70 if [2000] = 1", false, 0, 0, "", "0 to 1023"},
+    };
+    for (const Reading &r : readings) {
+        NivorRun::Breakpoint breakpoint;
+        std::string error;
+        EXPECT_EQ(NivorRun::ParseBreakpoint(r.text, breakpoint, error), r.read) << r.text;
+        if (r.read) {
+            EXPECT_EQ(breakpoint.address, r.address) << r.text;
+            EXPECT_EQ(breakpoint.terms.count, r.count) << r.text;
+            EXPECT_EQ(breakpoint.terms.conditional, *r.condition != '\0') << r.text;
+            if (breakpoint.terms.conditional) {
+                EXPECT_EQ(NivorDebug::ConditionText(breakpoint.terms.condition), r.condition);
+            }
+        } else {
+            EXPECT_NE(error.find(r.fault), std::string::npos) << r.text << ": " << error;
+        }
+    }
+}
+
+TEST(Runner, TheProfileAddsUpToTheRunsOrdersAndTime) {
+    for (const char *tape : {"squares.txt", "hi42.txt", "illegal.txt"}) {
+        std::ostringstream messages, trace;
+        NivorRun::RunOptions options;
+        options.profileFile = "p.csv";
+        const NivorRun::RunResult result =
+            NivorRun::RunTape(LoadFixture(tape), options, messages, trace);
+        std::istringstream csv(result.profile);
+        std::string line;
+        ASSERT_TRUE(std::getline(csv, line));
+        EXPECT_EQ(line, "address,orders,milliseconds");
+        std::uint64_t orders = 0, tenths = 0;
+        int last = -1;
+        while (std::getline(csv, line)) {
+            int address = 0, whole = 0, tenth = 0;
+            unsigned long long count = 0;
+            ASSERT_EQ(std::sscanf(line.c_str(), "%d,%llu,%d.%1d", &address, &count, &whole, &tenth),
+                      4)
+                << line;
+            EXPECT_GT(address, last) << "one row an address, in order";
+            EXPECT_GT(count, 0u) << line;
+            last = address;
+            orders += count;
+            tenths += static_cast<std::uint64_t>(whole) * 10 + static_cast<std::uint64_t>(tenth);
+        }
+        EXPECT_EQ(orders, result.orders) << tape;
+        // Placing the initial orders at Start took 100 ms that no order took.
+        EXPECT_EQ(tenths + 1000, static_cast<std::uint64_t>(NivorSim::CLOCK)) << tape;
+        EXPECT_FALSE(NivorDebug::ARMED) << "the profile goes with the run";
+    }
+}
 
 TEST(Runner, CaseSensitiveTapeRefusesLowerCase) {
     NivorRun::RunOptions options;
@@ -356,6 +480,13 @@ TEST(RunnerProgram, ExitStatusSaysHowTheRunEnded) {
         {"--break 70 " + Fixture("hi42.txt"), 5},
         {"--watch 103 " + Fixture("squares.txt"), 6},
         {"--break 1024 " + Fixture("hi42.txt"), 64},
+        {"--break 67@5 " + Fixture("squares.txt"), 5},
+        {"--break '67 if [103] = 6' " + Fixture("squares.txt"), 5},
+        {"--break '100 if [103] != 9' " + Fixture("squares.txt"), 0},
+        {"--break 67@0 " + Fixture("squares.txt"), 64},
+        {"--break '67 if [103] =' " + Fixture("squares.txt"), 64},
+        {"--profile /no-such-folder/p.csv " + Fixture("hi42.txt"), 64},
+        {"--profile /dev/full " + Fixture("hi42.txt"), 74},
     };
     for (const auto &[arguments, status] : cases)
         EXPECT_EQ(RunProgram(arguments).status, status) << arguments;
@@ -411,6 +542,22 @@ TEST(RunnerProgram, StateFileHoldsTheWholeMachine) {
     }
     std::string store = text.substr(9, text.find(']') - 9);
     EXPECT_EQ(std::count(store.begin(), store.end(), ','), 1023);
+    std::remove(path.c_str());
+}
+
+TEST(RunnerProgram, ABadBreakpointIsToldWithItsFault) {
+    const Outcome bad = RunProgram("--break '70 if [77] ~ 5' " + Fixture("hi42.txt"), "2>&1");
+    EXPECT_EQ(bad.status, NivorRun::BadUsage);
+    EXPECT_EQ(bad.out.substr(0, bad.out.find('\n')),
+              "nivor-run: --break \"70 if [77] ~ 5\": the comparison is one of = != < <= > >=");
+}
+
+TEST(RunnerProgram, TheProfileIsWrittenAsCsv) {
+    const std::string path = testing::TempDir() + "nivor-profile.csv";
+    ASSERT_EQ(RunProgram("--profile " + path + " " + Fixture("hi42.txt")).status, 0);
+    const std::string csv = FileText(path);
+    EXPECT_EQ(csv.substr(0, csv.find('\n', 28) + 1), "address,orders,milliseconds\n0,1,1.5\n");
+    EXPECT_NE(csv.find("\n70,1,1.5\n"), std::string::npos) << "the stop order at 70";
     std::remove(path.c_str());
 }
 
