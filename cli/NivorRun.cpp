@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <ostream>
 #include <sstream>
 #include <sys/stat.h>
@@ -197,6 +198,14 @@ bool ParseArguments(int argc, const char *const *argv, RunOptions &options, std:
                 return false;
             }
             options.watchpoints.push_back(address);
+        } else if (arg == "--listing") {
+            if (!valueOf(i, arg, value))
+                return false;
+            if (value.empty()) {
+                error = "--listing needs a file name";
+                return false;
+            }
+            options.listingFile = value;
         } else if (arg == "--profile") {
             if (!valueOf(i, arg, value))
                 return false;
@@ -324,9 +333,24 @@ RunResult RunTape(const std::string &tapeText, const RunOptions &options, std::o
     for (int address : options.watchpoints)
         NivorDebug::SetWatchpoint(address, true);
 
-    // Nothing reads the words' origins after a run here: the orders need not record them.
+    // Only a listing reads the words' origins after a run here: without one the orders need
+    // not record them. The listing takes the tape's words as the program first finds them,
+    // when it leaves the initial orders, and at the end those loaded later: the orders are
+    // obeyed one by one until then.
     const bool keptOrigins = NivorProvenance::KEEP;
-    NivorProvenance::KEEP = false;
+    const bool listing = !options.listingFile.empty();
+    NivorProvenance::KEEP = listing;
+    std::map<int, ListedWord> listed; // by address
+    bool programReached = false;
+    // The initial orders' own words, which they change as they read, are not the tape's.
+    auto listTapeWords = [&listed] {
+        for (int a = NivorProvenance::INITIAL_ORDERS_END; a < STORE_SIZE; ++a) {
+            const NivorProvenance::Origin origin = NivorProvenance::OriginOf(a);
+            if (origin.writer == NivorProvenance::Writer::Tape &&
+                origin.tape == NivorProvenance::TAPE)
+                listed[a] = ListedWord{origin.place, a, STORE[a] & SHORT_MASK};
+        }
+    };
     RunResult result;
     std::size_t nextDigit = 0;
     std::string printed, paperError;
@@ -348,7 +372,7 @@ RunResult RunTape(const std::string &tapeText, const RunOptions &options, std::o
             break;
         }
         // The trace is written after every order, the paper after every batch.
-        if (options.trace)
+        if (options.trace || (listing && !programReached))
             room = 1;
         else if (paper)
             room = std::min<std::uint64_t>(room, ORDERS_BETWEEN_PAPER_WRITES);
@@ -356,12 +380,23 @@ RunResult RunTape(const std::string &tapeText, const RunOptions &options, std::o
         result.orders += batch.obeyed;
         if (options.trace && batch.obeyed != 0)
             TraceOrder(trace);
+        if (listing && !programReached && SCR >= NivorProvenance::INITIAL_ORDERS_END) {
+            programReached = true;
+            listTapeWords();
+        }
         if (paper && !writeFinishedLines())
             break;
         if (!RUNNING && STOP_REASON == StopReason::StopOrder && nextDigit < options.dial.size()) {
             const int digit = options.dial[nextDigit++] - '0';
             Dial(digit == 0 ? 10 : digit);
         }
+    }
+    if (listing) {
+        listTapeWords();
+        std::vector<ListedWord> words;
+        for (const auto &entry : listed)
+            words.push_back(entry.second);
+        result.listing = Listing(words, tapeText);
     }
     NivorProvenance::KEEP = keptOrigins;
     const bool cutShort = paperLost; // the run was ended because its paper was lost
@@ -382,6 +417,28 @@ RunResult RunTape(const std::string &tapeText, const RunOptions &options, std::o
     // The reader's messages went to the caller's stream, which need not outlive the run.
     NivorInOut::ShowErrorMessage = nullptr;
     return result;
+}
+
+std::string Listing(const std::vector<ListedWord> &words, const std::string &tapeText) {
+    std::vector<ListedWord> inOrder = words;
+    std::stable_sort(inOrder.begin(), inOrder.end(), [](const ListedWord &a, const ListedWord &b) {
+        return a.line != b.line ? a.line < b.line : a.address < b.address;
+    });
+    std::vector<std::string> lines;
+    std::istringstream text(tapeText);
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    std::string listing = " line addr  order       integer  text\n";
+    for (const ListedWord &w : inOrder) {
+        const std::string &line = w.line >= 1 && static_cast<std::size_t>(w.line) <= lines.size()
+                                      ? lines[static_cast<std::size_t>(w.line - 1)]
+                                      : std::string();
+        char columns[64];
+        std::snprintf(columns, sizeof columns, "%5d %4d  %-10s %7d  ", w.line, w.address,
+                      OrderText(w.word).c_str(), NivorDebug::ShortInteger(w.word));
+        listing += columns + line + "\n";
+    }
+    return listing;
 }
 
 std::string PaperText() {

@@ -36,6 +36,7 @@ struct RunOptions {
     std::vector<Breakpoint> breakpoints; // addresses 0 to 1023
     std::vector<int> watchpoints;
     std::string profileFile; // where the profile goes as CSV; none kept without one
+    std::string listingFile; // where the listing of the tape's words goes
     std::string tapePath;
 };
 
@@ -57,6 +58,7 @@ struct RunResult {
     RunEnd end = StoppedOnStopOrder;
     std::uint64_t orders = 0; // orders obeyed, the initial orders' own included
     std::string profile;      // with a profile file asked for: NivorProfile::Csv of the run
+    std::string listing;      // with a listing file asked for: Listing of the run
 };
 
 // Reads the value of --break: "70", "70@3" (from the third time the order is reached),
@@ -89,6 +91,18 @@ using PaperWriter = std::function<bool(const std::string &text, std::string &err
 // run (PaperNotWritten). Without one, the paper stays for PaperText.
 RunResult RunTape(const std::string &tapeText, const RunOptions &options, std::ostream &messages,
                   std::ostream &trace, const PaperWriter &paper = nullptr);
+
+// A word the initial orders stored from a line of the tape: where, and the word as stored.
+struct ListedWord {
+    int line; // from 1
+    int address;
+    std::int32_t word;
+};
+// The listing a programmer writes by hand beside the tape: for each word a line stored, in
+// the order of the lines, the line's number, the address, the word as an order and as an
+// integer, and the line's text:
+//  "    4   64  T 47 F       47440  T47@        [ 0  clear the accumulator]".
+std::string Listing(const std::vector<ListedWord> &words, const std::string &tapeText);
 
 // The paper's text with a final LF: what a run without a paper writer printed.
 std::string PaperText();

@@ -23,7 +23,7 @@ int main(int argc, char **argv) {
     }
     // The state file is checked before the run, so that a path that cannot be written is
     // reported before a long run rather than after it; it is written after the run.
-    for (const std::string &file : {options.stateFile, options.profileFile})
+    for (const std::string &file : {options.stateFile, options.profileFile, options.listingFile})
         if (!file.empty() && !SafeWrite::CanWrite(file, error)) {
             std::cerr << "nivor-run: cannot write " << file << ": " << error << '\n';
             return NivorRun::BadUsage;
@@ -42,10 +42,12 @@ int main(int argc, char **argv) {
         std::cerr << "nivor-run: cannot write " << options.stateFile << ": " << error << '\n';
         status = NivorRun::PaperNotWritten;
     }
-    if (!options.profileFile.empty() &&
-        !SafeWrite::WriteFile(options.profileFile, result.profile, error)) {
-        std::cerr << "nivor-run: cannot write " << options.profileFile << ": " << error << '\n';
-        status = NivorRun::PaperNotWritten;
-    }
+    const std::pair<const std::string &, const std::string &> reports[] = {
+        {options.profileFile, result.profile}, {options.listingFile, result.listing}};
+    for (const auto &[file, text] : reports)
+        if (!file.empty() && !SafeWrite::WriteFile(file, text, error)) {
+            std::cerr << "nivor-run: cannot write " << file << ": " << error << '\n';
+            status = NivorRun::PaperNotWritten;
+        }
     return status;
 }

@@ -344,6 +344,55 @@ TEST(Runner, TheProfileAddsUpToTheRunsOrdersAndTime) {
     }
 }
 
+TEST(Runner, TheListingGivesEachLinesWordsAsTheTapeLanguageMakesThem) {
+    // hi42.txt worked out by hand: letter code x 4096 + number x 2, @ adding the origin 64;
+    // T64K GK leaves the origin at 42 and the one of D at 43, and EZPF reads 41, which is 0.
+    struct Row {
+        int line, address;
+        const char *order;
+        int integer;
+    };
+    const Row rows[] = {
+        {1, 42, "P 64 F", 128},   {1, 43, "P 0 D", 1},      {2, 64, "O 71 F", 37006},
+        {2, 65, "O 72 F", 37008}, {2, 66, "O 73 F", 37010}, {2, 67, "O 74 F", 37012},
+        {2, 68, "O 75 F", 37014}, {2, 69, "O 76 F", 37016}, {3, 70, "Z 0 F", 53248},
+        {4, 71, "* 0 F", 61440},  {4, 72, "H 0 F", -45056}, {4, 73, "I 0 F", 32768},
+        {4, 74, "# 0 F", 45056},  {4, 75, "R 0 F", 16384},  {4, 76, "W 0 F", 8192},
+        {5, 41, "P 0 F", 0},
+    };
+    const std::string tape = LoadFixture("hi42.txt");
+    std::vector<std::string> lines;
+    std::istringstream text(tape);
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    std::string expected = " line addr  order       integer  text\n";
+    for (const Row &r : rows) {
+        char columns[64];
+        std::snprintf(columns, sizeof columns, "%5d %4d  %-10s %7d  ", r.line, r.address, r.order,
+                      r.integer);
+        expected += columns + lines[static_cast<std::size_t>(r.line - 1)] + "\n";
+    }
+    std::ostringstream messages, trace;
+    NivorRun::RunOptions options;
+    options.listingFile = "l.txt";
+    EXPECT_EQ(NivorRun::RunTape(tape, options, messages, trace).listing, expected);
+    EXPECT_TRUE(NivorProvenance::KEEP) << "the origins are kept again after the run";
+}
+
+TEST(Runner, TheListingHasTheWordsAsLoadedThoughTheProgramChangedThem) {
+    std::ostringstream messages, trace;
+    NivorRun::RunOptions options;
+    options.listingFile = "l.txt";
+    const std::string listing =
+        NivorRun::RunTape(LoadFixture("squares.txt"), options, messages, trace).listing;
+    EXPECT_EQ(NivorSim::STORE[103], 9) << "n is 9 at the end";
+    EXPECT_NE(listing.find("\n   36  103  P 0 F            0  PF          [39  n]\n"),
+              std::string::npos)
+        << listing;
+    EXPECT_NE(listing.find("\n   33  100  Z 0 F        53248  ZF          [36  stop]\n"),
+              std::string::npos);
+}
+
 TEST(Runner, CaseSensitiveTapeRefusesLowerCase) {
     NivorRun::RunOptions options;
     std::ostringstream messages, trace;
@@ -487,6 +536,8 @@ TEST(RunnerProgram, ExitStatusSaysHowTheRunEnded) {
         {"--break '67 if [103] =' " + Fixture("squares.txt"), 64},
         {"--profile /no-such-folder/p.csv " + Fixture("hi42.txt"), 64},
         {"--profile /dev/full " + Fixture("hi42.txt"), 74},
+        {"--listing /no-such-folder/l.txt " + Fixture("hi42.txt"), 64},
+        {"--listing /dev/full " + Fixture("hi42.txt"), 74},
     };
     for (const auto &[arguments, status] : cases)
         EXPECT_EQ(RunProgram(arguments).status, status) << arguments;
@@ -558,6 +609,14 @@ TEST(RunnerProgram, TheProfileIsWrittenAsCsv) {
     const std::string csv = FileText(path);
     EXPECT_EQ(csv.substr(0, csv.find('\n', 28) + 1), "address,orders,milliseconds\n0,1,1.5\n");
     EXPECT_NE(csv.find("\n70,1,1.5\n"), std::string::npos) << "the stop order at 70";
+    std::remove(path.c_str());
+}
+
+TEST(RunnerProgram, TheListingIsWrittenToItsFile) {
+    const std::string path = testing::TempDir() + "nivor-listing.txt";
+    ASSERT_EQ(RunProgram("--listing " + path + " " + Fixture("hi42.txt")).status, 0);
+    const std::string listing = FileText(path);
+    EXPECT_NE(listing.find("\n    3   70  Z 0 F        53248  ZF"), std::string::npos) << listing;
     std::remove(path.c_str());
 }
 
