@@ -76,10 +76,10 @@ const Command &NivorRun() {
             {"--dial", "DIGITS", "at each stop order dial the next digit (0 dials ten) and go on"},
             {"--state", "FILE", "write the machine's final state as JSON", false, "files"},
             {"--trace", "", "one line per order obeyed on standard error"},
-            {"--break", "ADDR[@N][ if [W] OP V]",
-             "stop before obeying the order at ADDR (0 to 1023); with @N from the N-th time it "
-             "is reached on, with a condition only when the word at W, as a signed integer, "
-             "compares so with V (OP one of = != < <= > >=), as in '70@3' or '70 if [77] != 0'",
+            {"--break", "ADDR[@N]",
+             "stop before obeying the order at ADDR (0 to 1023); with @N first the N-th time "
+             "it is reached; with ' if [W] OP V' added (OP one of = != < <= > >=) only while "
+             "the word at W, as a signed integer, compares so with V: '70@3', '70 if [77] != 0'",
              true},
             {"--watch", "ADDR", "stop after an order that changes the word at ADDR", true},
             {"--profile", "FILE",

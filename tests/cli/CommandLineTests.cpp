@@ -43,7 +43,8 @@ std::string Squeezed(const std::string &text) {
 
 // A value the parser takes for each kind of value the options name.
 const std::map<std::string, std::string> SAMPLE_VALUES = {
-    {"1|2|3", "3"}, {"N", "10"}, {"DIGITS", "12"}, {"FILE", "s.json"}, {"ADDR", "73"},
+    {"1|2|3", "3"},     {"N", "10"},    {"DIGITS", "12"},
+    {"FILE", "s.json"}, {"ADDR", "73"}, {"ADDR[@N]", "73@2"},
 };
 
 // Whether the text tells of the exit status: "0 for a stop order", "5 at a breakpoint".
