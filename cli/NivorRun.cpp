@@ -198,30 +198,16 @@ bool ParseArguments(int argc, const char *const *argv, RunOptions &options, std:
                 return false;
             }
             options.watchpoints.push_back(address);
-        } else if (arg == "--listing") {
+        } else if (arg == "--listing" || arg == "--profile" || arg == "--state") {
             if (!valueOf(i, arg, value))
                 return false;
             if (value.empty()) {
-                error = "--listing needs a file name";
+                error = arg + " needs a file name";
                 return false;
             }
-            options.listingFile = value;
-        } else if (arg == "--profile") {
-            if (!valueOf(i, arg, value))
-                return false;
-            if (value.empty()) {
-                error = "--profile needs a file name";
-                return false;
-            }
-            options.profileFile = value;
-        } else if (arg == "--state") {
-            if (!valueOf(i, arg, value))
-                return false;
-            if (value.empty()) {
-                error = "--state needs a file name";
-                return false;
-            }
-            options.stateFile = value;
+            (arg == "--listing"   ? options.listingFile
+             : arg == "--profile" ? options.profileFile
+                                  : options.stateFile) = value;
         } else if (arg.size() > 1 && arg[0] == '-') {
             error = "unknown option " + arg;
             return false;
