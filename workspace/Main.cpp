@@ -312,6 +312,8 @@ void TfmMain::FormShow() {
         QTimer::singleShot(0, this, [this, notes] {
             NivorSeams::ShowMessageBox(this, QMessageBox::Warning, UNREAD_TITLE,
                                        notes.join(QStringLiteral("\n\n")), QMessageBox::Ok);
+            // The user goes on typing in the tape in front, not in the main window.
+            ReturnToTape(fmEditFront);
         });
 }
 

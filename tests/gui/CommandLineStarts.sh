@@ -36,8 +36,8 @@ printf 'T64K\nZF\n' > "$work/elsewhere/Second.txt"
 # Relative paths from the folder the program starts in, an absolute one, a missing file
 # and a folder.
 cd "$work/tapes" || fail "no tapes folder"
-HOME=$work/home QT_QPA_PLATFORM=xcb "$program" "First Tape.txt" ../elsewhere/Second.txt \
-    missing.txt "$work/a folder.txt" "First Tape.txt" > "$work/output" 2>&1 &
+HOME=$work/home QT_QPA_PLATFORM=xcb "$program" "First Tape.txt" "First Tape.txt" \
+    ../elsewhere/Second.txt missing.txt "$work/a folder.txt" > "$work/output" 2>&1 &
 nivor=$!
 find_window '^The Nivor Simulator$' > /dev/null && find_shown '^Nivor$' > /dev/null ||
     fail "the main window and the console did not appear"
@@ -49,14 +49,32 @@ sleep 1
     fail "more than one message told of the tapes left unread"
 [ "$(xdotool search --onlyvisible --name '^First Tape$' | wc -l)" -eq 1 ] ||
     fail "a tape named twice opened twice"
-for _ in $(seq 20); do
-    xdotool search --onlyvisible --name '^Files left unread$' > /dev/null 2>&1 || break
-    xdotool windowactivate --sync "$message" key --window "$message" Return 2> /dev/null
-    sleep 0.5
+# Dismissed as a user does. On a busy machine a key may come before the box takes it: it
+# is pressed again only while the box still stands after a wait, since a key sent once the
+# box has gone would reach the tape.
+shown() { xdotool search --onlyvisible --name '^Files left unread$' > /dev/null 2>&1; }
+for _ in $(seq 5); do
+    shown || break
+    xdotool windowactivate --sync "$message" 2> /dev/null &&
+        xdotool key --window "$message" Return 2> /dev/null
+    for _ in $(seq 30); do shown || break; sleep 0.1; done
 done
+# The keys go to the tape in front, the last one opened, not to the main window that owned
+# the message.
+active=""
+for _ in $(seq 50); do
+    active=$(xdotool getactivewindow getwindowname 2> /dev/null)
+    [ "$active" = "Second" ] && break
+    sleep 0.1
+done
+[ "$active" = "Second" ] || fail "after the message the keys went to '$active'"
+# Closed as a user does; on a busy machine the key may reach the window in front first.
 main=$(xdotool search --name '^The Nivor Simulator$' | head -1)
-xdotool windowactivate --sync "$main" key alt+F4
-for _ in $(seq 300); do kill -0 "$nivor" 2> /dev/null || break; sleep 0.1; done
+for _ in $(seq 30); do
+    kill -0 "$nivor" 2> /dev/null || break
+    xdotool windowactivate --sync "$main" key alt+F4 2> /dev/null
+    sleep 1
+done
 kill -0 "$nivor" 2> /dev/null && fail "the program did not quit"
 wait "$nivor" || { cat "$work/output"; fail "the program ended badly"; }
 nivor=""
