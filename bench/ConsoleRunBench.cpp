@@ -18,11 +18,29 @@
 #include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <ctime>
+#include <fstream>
+#include <functional>
 #include <sstream>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
+
+// The memory the program holds now, from /proc.
+double ResidentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024.0) / 1024.0;
+}
+
+double ThreadProcessorSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec + now.tv_nsec / 1e9;
+}
 
 double ProcessorSeconds() {
     rusage usage{};
@@ -220,5 +238,82 @@ void BM_FullSpeedWithTheHistory(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_FullSpeedWithTheHistory)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Tapes that print for ever: ten letters and a line end (0), and letters with no line end
+// (1).
+const char *const PRINTING_FOR_EVER[] = {"T64K GK\n"
+                                         "O13@ O14@ O15@ O16@ O17@ O18@ O19@ O20@ O21@ O22@\n"
+                                         "O23@ O24@ E0@\n"
+                                         "AF BF CF DF EF FF GF HF IF JF @F &F\n"
+                                         "EZPF\n",
+                                         "T64K GK O2@ E0@ AF EZPF\n"};
+
+// Full Speed printing for ever, for some seconds: how late an event of the window (a click on
+// Stop, a menu) is handled at worst, the memory the program holds at the end and at its
+// peak, and the characters printed a second.
+void BM_PrintingForEverAtFullSpeed(benchmark::State &state) {
+    const double seconds = static_cast<double>(state.range(1));
+    for (auto _ : state) {
+        ShowConsoleAt(100);
+        NivorSettings::REALTIME = false;
+        NivorSettings::FULLSPEED = true;
+        NivorSim::InitialiseSimulator();
+        NivorInOut::DiscardOutput();
+        NivorInOut::TapeText = PRINTING_FOR_EVER[state.range(0)];
+        NivorInOut::ResetInput();
+        NivorSim::ClearRegs();
+        int orderNumber = 0;
+        NivorIOs::PlaceInitialOrders(2, orderNumber, true);
+        // An event every 5 ms: how much later than due it runs is how long a click waits.
+        QElapsedTimer wall;
+        wall.start();
+        QTimer probe;
+        probe.setTimerType(Qt::PreciseTimer);
+        // On a busy computer the wall clock also counts the time others had the processor:
+        // the processor time between two probes is the work that held the event back.
+        qint64 last = 0;
+        double lastProcessor = 0, worstLateMs = 0, worstWorkMs = 0;
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            const qint64 now = wall.nsecsElapsed();
+            const double processor = ThreadProcessorSeconds();
+            if (last != 0) {
+                worstLateMs = std::max(worstLateMs, (now - last) / 1e6 - 5);
+                worstWorkMs = std::max(worstWorkMs, (processor - lastProcessor) * 1000);
+            }
+            last = now;
+            lastProcessor = processor;
+        });
+        probe.start(5);
+        // The teleprinter tells the menus of every character it prints.
+        const std::function<void()> updateMenus = NivorInOut::UpdateMenus;
+        double printed = 0;
+        NivorInOut::UpdateMenus = [&] {
+            ++printed;
+            if (updateMenus)
+                updateMenus();
+        };
+        RunEventLoop(seconds, nullptr);
+        probe.stop();
+        NivorInOut::UpdateMenus = updateMenus;
+        if (!NivorSim::RUNNING)
+            state.SkipWithError("the printing stopped");
+        state.counters["characters_per_second"] = printed / (wall.nsecsElapsed() / 1e9);
+        state.counters["worst_event_late_ms"] = worstLateMs;
+        state.counters["worst_work_between_events_ms"] = worstWorkMs;
+        state.counters["resident_mb"] = ResidentMegabytes();
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        state.counters["peak_mb"] = usage.ru_maxrss / 1024.0;
+        state.counters["paper_lines"] = NivorInOut::Paper.LineCount();
+        state.counters["lines_dropped"] = static_cast<double>(NivorInOut::Paper.DroppedLines());
+        NivorSim::RUNNING = false;
+        NivorSettings::FULLSPEED = false;
+        NivorInOut::DiscardOutput();
+    }
+}
+BENCHMARK(BM_PrintingForEverAtFullSpeed)
+    ->ArgsProduct({{0, 1}, {20}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 } // namespace

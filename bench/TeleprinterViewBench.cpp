@@ -32,6 +32,49 @@ void BM_PrintALineOnPaperOfLength(benchmark::State &state) {
 }
 BENCHMARK(BM_PrintALineOnPaperOfLength)->Arg(5)->Arg(5000)->Arg(50000);
 
+// The paper of the longest lines printed for ever, as much of it as the window keeps: the
+// whole text shown afresh (after the oldest lines went), and one more character on the line
+// being printed. The argument is the line's length.
+void BM_ShowTheWholePaperOfLongLines(benchmark::State &state) {
+    const int length = static_cast<int>(state.range(0));
+    TeleprinterView view;
+    Paper.Clear();
+    const int lines = static_cast<int>(TeleprinterPaper::TAIL_CHARACTERS * 3 / 4 / length);
+    for (int i = 0; i < lines; ++i) {
+        for (int column = 1; column <= length; ++column) {
+            Paper.SetCaret(column, Paper.LineCount());
+            Paper.ReplaceAtCaret(U'A');
+        }
+        Paper.AppendLine();
+    }
+    for (auto _ : state) {
+        view.Attach(&Paper);
+        QApplication::processEvents();
+    }
+    state.counters["lines"] = lines;
+}
+BENCHMARK(BM_ShowTheWholePaperOfLongLines)
+    ->Arg(80)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_PrintOnALongLine(benchmark::State &state) {
+    const int length = static_cast<int>(state.range(0));
+    TeleprinterView view;
+    view.Attach(&Paper);
+    Paper.Clear();
+    for (int column = 1; column <= length; ++column) {
+        Paper.SetCaret(column, 1);
+        Paper.ReplaceAtCaret(U'A');
+    }
+    for (auto _ : state) {
+        Paper.ReplaceAtCaret(U'B');
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_PrintOnALongLine)->Arg(80)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv) {

@@ -368,6 +368,7 @@ void CreateConsole() {
 
 void CreateVisibleConsole() {
     NivorForm1 = new TNivorForm1;
+    NivorInOut::Paper.KeepTail(true); // a program may print for ever
     NivorForm1->memoNivorOutput->Attach(&NivorInOut::Paper);
     InstallMachineHooks();
 }

@@ -31,14 +31,19 @@ void TeleprinterView::Attach(TeleprinterPaper *paper) {
         paper_->SetListener(nullptr);
     paper_ = paper;
     paper_->SetListener(this);
-    // The one time the whole text is set: from here on only changes arrive.
+    // From here on only changes arrive, and the whole text is set again only when the oldest
+    // lines of a long paper go.
+    ShowWholePaper();
+    ScrollBarsChanged();
+    ModifiedChanged();
+    PrintPositionMoved();
+}
+
+void TeleprinterView::ShowWholePaper() {
     QStringList lines;
     for (int i = 0; i < paper_->LineCount(); ++i)
         lines << QString::fromStdU32String(paper_->Line(i));
     setPlainText(lines.join(QLatin1Char('\n')));
-    ScrollBarsChanged();
-    ModifiedChanged();
-    PrintPositionMoved();
 }
 
 void TeleprinterView::Hold() {
@@ -47,19 +52,37 @@ void TeleprinterView::Hold() {
     held_ = true;
     heldFirstChanged_ = INT_MAX;
     heldAppended_ = 0;
+    heldDropped_ = false;
 }
 
 void TeleprinterView::LetGo() {
     if (!held_)
         return;
     held_ = false;
-    for (; heldAppended_ > 0; --heldAppended_)
-        LineAppended();
-    if (paper_)
-        for (int line = heldFirstChanged_; line < paper_->LineCount(); ++line)
-            LineChanged(line);
+    // Past some hundreds of new lines, the whole paper (a bounded tail) is shown afresh
+    // sooner than they are added one by one.
+    constexpr int MOST_LINES_ADDED = 200;
+    if (paper_ && (heldDropped_ || heldAppended_ > MOST_LINES_ADDED)) {
+        ShowWholePaper();
+        ModifiedChanged();
+    } else {
+        for (; heldAppended_ > 0; --heldAppended_)
+            LineAppended();
+        if (paper_)
+            for (int line = heldFirstChanged_; line < paper_->LineCount(); ++line)
+                LineChanged(line);
+    }
+    heldAppended_ = 0;
+    heldDropped_ = false;
     ScrollBarsChanged();
     PrintPositionMoved();
+}
+
+void TeleprinterView::LinesDropped() {
+    if (held_)
+        heldDropped_ = true;
+    else
+        ShowWholePaper();
 }
 
 void TeleprinterView::LineChanged(int line) {

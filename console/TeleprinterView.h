@@ -29,14 +29,20 @@ class TeleprinterView : public QPlainTextEdit, public TeleprinterPaper::Listener
     void PrintPositionMoved() override;
     void ScrollBarsChanged() override;
     void ModifiedChanged() override;
+    void LinesDropped() override;
 
   protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
   private:
+    // The whole paper shown afresh: after the oldest lines went, or when more lines came
+    // while held than are worth adding one by one.
+    void ShowWholePaper();
+
     TeleprinterPaper *paper_ = nullptr;
     bool held_ = false;
+    bool heldDropped_ = false; // while held: the oldest lines went
     int heldFirstChanged_ = 0; // while held: the first line changed, or INT_MAX
     int heldAppended_ = 0;     // and the number of lines appended
 };

@@ -66,18 +66,22 @@ void TeleprinterPaper::PadLineToCaret() {
     }
     std::u32string &line = lines_[caretY_ - 1];
     const size_t column = static_cast<size_t>(caretX_ - 1);
-    if (line.size() < column)
+    if (line.size() < column) {
+        characters_ += column - line.size();
         line.append(column - line.size(), U' ');
+    }
 }
 
 void TeleprinterPaper::ReplaceAtCaret(char32_t ch) {
     PadLineToCaret();
     std::u32string &line = lines_[caretY_ - 1];
     const size_t column = static_cast<size_t>(caretX_ - 1);
-    if (column < line.size())
+    if (column < line.size()) {
         line[column] = ch;
-    else
+    } else {
         line.push_back(ch);
+        ++characters_;
+    }
     if (listener_)
         listener_->LineChanged(caretY_ - 1);
 }
@@ -85,6 +89,7 @@ void TeleprinterPaper::ReplaceAtCaret(char32_t ch) {
 void TeleprinterPaper::InsertAtCaret(char32_t ch) {
     PadLineToCaret();
     lines_[caretY_ - 1].insert(static_cast<size_t>(caretX_ - 1), 1, ch);
+    ++characters_;
     if (listener_)
         listener_->LineChanged(caretY_ - 1);
 }
@@ -93,10 +98,42 @@ void TeleprinterPaper::AppendLine() {
     lines_.emplace_back();
     if (listener_)
         listener_->LineAppended();
+    if (keepTail_ && (LineCount() > TAIL_LINES || characters_ > TAIL_CHARACTERS))
+        DropOldestLines();
+}
+
+// A quarter of the lines go at a time, so that a view shows the paper afresh seldom.
+void TeleprinterPaper::DropOldestLines() {
+    const int first = dropped_ > 0 ? 1 : 0; // the oldest printed line: below the note, if any
+    const int kept = LineCount() - first;
+    int end = first;
+    std::size_t characters = characters_;
+    while (end < caretY_ - 1 &&
+           (kept - (end - first) > TAIL_LINES * 3 / 4 || characters > TAIL_CHARACTERS * 3 / 4)) {
+        characters -= lines_[end].size();
+        ++end;
+    }
+    if (end == first)
+        return;
+    lines_.erase(lines_.begin() + first, lines_.begin() + end);
+    caretY_ -= end - first;
+    dropped_ += end - first;
+    if (first == 0) { // the note goes above the lines kept
+        lines_.emplace(lines_.begin());
+        ++caretY_;
+    }
+    std::string note = "[" + std::to_string(dropped_) + " earlier lines are not kept]";
+    characters -= lines_[0].size();
+    lines_[0].assign(note.begin(), note.end());
+    characters_ = characters + lines_[0].size();
+    if (listener_)
+        listener_->LinesDropped();
 }
 
 void TeleprinterPaper::Clear() {
     lines_.assign(1, std::u32string());
+    characters_ = 0;
+    dropped_ = 0;
     caretX_ = 1;
     caretY_ = 1;
     if (listener_) {
@@ -111,6 +148,8 @@ void TeleprinterPaper::TakeFinishedLines(std::string &out) {
         AppendLineUtf8(out, lines_[i]);
         out += '\n';
     }
+    for (int i = 0; i < finished; ++i)
+        characters_ -= lines_[i].size();
     lines_.erase(lines_.begin(), lines_.begin() + finished);
     caretY_ = 1;
 }

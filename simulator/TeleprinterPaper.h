@@ -3,6 +3,7 @@
 // change so that it can update itself by the change rather than by the whole text.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ class TeleprinterPaper {
         virtual void PrintPositionMoved() = 0;
         virtual void ScrollBarsChanged() = 0;
         virtual void ModifiedChanged() = 0;
+        // The oldest lines went (KeepTail) and the first line now says how many: every line
+        // is numbered afresh. A view of a paper that keeps everything never hears it.
+        virtual void LinesDropped() {}
     };
 
     TeleprinterPaper();
@@ -26,9 +30,20 @@ class TeleprinterPaper {
     // new line, as if the line had ended there, and the print position goes no further
     // right than the column after it: a program that prints for ever without a line end
     // has its paper in lines that can be written out or dropped.
-    static constexpr int MAX_LINE_LENGTH = 10000;
+    static constexpr int MAX_LINE_LENGTH = 1000;
+
+    // The most the window's paper holds while it keeps a tail: past either bound, the oldest
+    // lines go, a quarter of the lines at a time, and the first line says how many went.
+    static constexpr int TAIL_LINES = 10000;
+    static constexpr std::size_t TAIL_CHARACTERS = 250000;
 
     void SetListener(Listener *listener) { listener_ = listener; }
+
+    // The window's paper keeps its last lines only, so that a program printing for ever
+    // runs in bounded memory; off (the start), the paper keeps everything.
+    void KeepTail(bool on) { keepTail_ = on; }
+    // Lines that went from the top of the paper since it was last cleared.
+    long long DroppedLines() const { return dropped_; }
 
     int LineCount() const { return static_cast<int>(lines_.size()); } // at least 1
     const std::u32string &Line(int index) const { return lines_[index]; }
@@ -62,8 +77,13 @@ class TeleprinterPaper {
   private:
     // Blanks up to the print position; beyond the longest line, a new line first.
     void PadLineToCaret();
+    // The oldest lines go, and the first line tells it.
+    void DropOldestLines();
 
     std::vector<std::u32string> lines_;
+    std::size_t characters_ = 0; // in all lines
+    bool keepTail_ = false;
+    long long dropped_ = 0;
     int caretX_ = 1;
     int caretY_ = 1;
     bool modified_ = false;

@@ -79,7 +79,7 @@ TEST_P(WholeProgram, PrintsItsPaperAndStopsAsExpected) {
     EXPECT_EQ(streamed.orders, result.orders);
 }
 
-// Printing for ever without a line end: the paper comes in lines of 10,000 characters, the
+// Printing for ever without a line end: the paper comes in lines of 1,000 characters, the
 // first of them long before the run ends.
 TEST(Runner, APaperWriterHasTheLinesAsTheyArePrinted) {
     NivorRun::RunOptions options;
@@ -99,7 +99,7 @@ TEST(Runner, APaperWriterHasTheLinesAsTheyArePrinted) {
         EXPECT_EQ(text.back(), '\n');
         all += text;
     }
-    const std::string line(10000, 'A');
+    const std::string line(TeleprinterPaper::MAX_LINE_LENGTH, 'A');
     EXPECT_EQ(all.substr(0, 2 * line.size() + 2), line + "\n" + line + "\n");
     EXPECT_LE(NivorInOut::Paper.LineCount(), 1) << "no more kept than the line being printed";
 }

@@ -2,6 +2,7 @@
 // paper it prints on.
 #include "MachineFixture.h"
 
+#include <algorithm>
 #include <string>
 
 using namespace NivorInOut;
@@ -153,6 +154,7 @@ class Recorder : public TeleprinterPaper::Listener {
     void PrintPositionMoved() override { events.push_back("moved"); }
     void ScrollBarsChanged() override { events.push_back("scroll bars"); }
     void ModifiedChanged() override { events.push_back("modified"); }
+    void LinesDropped() override { events.push_back("dropped"); }
     std::vector<std::string> events;
 };
 
@@ -233,4 +235,44 @@ TEST(Paper, ALineLongerThanTheLongestGoesOnOnTheNextLine) {
     EXPECT_EQ(paper.CaretY(), 1);
     paper.TakeFinishedLines(taken);
     EXPECT_EQ(taken.size(), longest + 8u) << "nothing more is finished";
+}
+
+// A window's paper that keeps a tail: past its lines, the oldest go and the first line says
+// how many; the line being printed stays where it is. A paper that keeps everything drops
+// nothing.
+TEST(Paper, AKeptTailDropsTheOldestLinesAndSaysHowMany) {
+    for (bool tail : {false, true}) {
+        TeleprinterPaper paper;
+        Recorder view;
+        paper.SetListener(&view);
+        paper.KeepTail(tail);
+        const int printed = TeleprinterPaper::TAIL_LINES + 10;
+        for (int i = 0; i < printed; ++i) {
+            paper.ReplaceAtCaret(U'L');
+            paper.AppendLine();
+            paper.SetCaret(1, paper.LineCount());
+        }
+        paper.ReplaceAtCaret(U'X');
+        const int drops = static_cast<int>(
+            std::count(view.events.begin(), view.events.end(), std::string("dropped")));
+        if (!tail) {
+            EXPECT_EQ(paper.LineCount(), printed + 1);
+            EXPECT_EQ(paper.DroppedLines(), 0);
+            EXPECT_EQ(drops, 0);
+            continue;
+        }
+        EXPECT_EQ(drops, 1) << "a quarter of the lines go at once";
+        EXPECT_LE(paper.LineCount(), TeleprinterPaper::TAIL_LINES);
+        EXPECT_EQ(paper.DroppedLines() + paper.LineCount() - 1, printed + 1)
+            << "every printed line is kept or counted";
+        const std::string note =
+            "[" + std::to_string(paper.DroppedLines()) + " earlier lines are not kept]";
+        EXPECT_EQ(paper.LineUtf8(0), note);
+        EXPECT_EQ(paper.LineUtf8(1), "L");
+        EXPECT_EQ(paper.CaretY(), paper.LineCount()) << "still on the line being printed";
+        EXPECT_EQ(paper.LineUtf8(paper.LineCount() - 1), "X");
+        paper.Clear();
+        EXPECT_EQ(paper.DroppedLines(), 0);
+        EXPECT_EQ(paper.Text(), "");
+    }
 }

@@ -185,8 +185,8 @@ TEST_F(RunControl, FullSpeedPrintsWithoutEndingTheBatch) {
     const std::string paper = NivorInOut::Paper.Text();
     EXPECT_GT(paper.size() - printed, 1000u);
     EXPECT_EQ(paper.find_first_not_of("A\n"), std::string::npos)
-        << "A for ever, in lines of at most 10,000";
-    EXPECT_LE(paper.find('\n'), std::size_t{10000});
+        << "A for ever, in lines of at most 1,000";
+    EXPECT_LE(paper.find('\n'), std::size_t{1000});
     EXPECT_EQ(NivorForm1->memoNivorOutput->toPlainText().toStdString(), paper);
     EXPECT_EQ(menuRefreshes, 1);
 }

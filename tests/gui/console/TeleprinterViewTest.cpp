@@ -49,6 +49,27 @@ TEST_F(TeleprinterViewTest, ShowsWhatTheTeleprinterPrints) {
     EXPECT_FALSE(view->document()->isModified());
 }
 
+// A program printing for ever: the view shows the tail the paper keeps, whether it followed
+// each line or was held through them all (Full Speed).
+TEST_F(TeleprinterViewTest, ShowsTheTailThePaperKeeps) {
+    for (bool held : {false, true}) {
+        NivorInOut::DiscardOutput();
+        if (held)
+            view->Hold();
+        for (int i = 0; i < TeleprinterPaper::TAIL_LINES + 10; ++i) {
+            NivorInOut::PutNivorChar(Code('A'));
+            NivorInOut::PutNivorChar(24); // line feed
+        }
+        NivorInOut::PutNivorChar(Code('B'));
+        if (held)
+            view->LetGo();
+        EXPECT_GT(Paper.DroppedLines(), 0);
+        EXPECT_EQ(ViewText().toStdString(), Paper.Text()) << (held ? "held" : "followed");
+        EXPECT_TRUE(ViewText().startsWith("[")) << "the note of the lines that went";
+    }
+    Paper.SetBothScrollBars(false); // as the next test expects the paper
+}
+
 TEST_F(TeleprinterViewTest, ChangeTouchesOnlyTheChangedLine) {
     for (int i = 0; i < 300; ++i) {
         Paper.SetCaret(1, Paper.LineCount());
