@@ -95,7 +95,7 @@ void TraceOrder(std::ostream &trace) {
     using namespace NivorSim;
     char line[96];
     std::snprintf(line, sizeof line, "%4d %-9s acc %05X %05X %05X %05X\n", SCRPREV,
-                  OrderText(ORDER).c_str(), ACC[0], ACC[1], ACC[2], ACC[3]);
+                  NivorSim::OrderText(ORDER).c_str(), ACC[0], ACC[1], ACC[2], ACC[3]);
     trace << line;
 }
 
@@ -429,13 +429,6 @@ std::string Listing(const std::vector<ListedWord> &words, const std::string &tap
 
 std::string PaperText() {
     return NivorInOut::Paper.Text() + "\n";
-}
-
-std::string OrderText(std::int32_t word) {
-    std::ostringstream text;
-    text << NivorSim::ORDER_LETTERS[(word >> 12) & 31] << ' ' << ((word >> 1) & 1023) << ' '
-         << ((word & 1) ? 'D' : 'F');
-    return text.str();
 }
 
 std::string SimulatedTime(std::int32_t clock) {

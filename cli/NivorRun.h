@@ -108,8 +108,6 @@ std::string Listing(const std::vector<ListedWord> &words, const std::string &tap
 std::string PaperText();
 // The machine's state after a run, as one JSON object.
 std::string StateJson(std::uint64_t orders);
-// One order written as letter, address and F or D, e.g. "A 70 F".
-std::string OrderText(std::int32_t word);
 // CLOCK as hh:mm:ss.ssss of simulated time.
 std::string SimulatedTime(std::int32_t clock);
 

@@ -95,9 +95,7 @@ QString NumberToStr(int32_t w) {
 }
 
 QString OrderToStr(int32_t w) {
-    return QString(QLatin1Char(NivorSim::ORDER_LETTERS[(w >> 12) & 31])) + QLatin1Char(' ') +
-           QString::number((w >> 1) & 1023) + QLatin1Char(' ') +
-           ((w & 1) ? LongLetter() : ShortLetter());
+    return QString::fromStdString(NivorSim::OrderText(w, NivorSettings::IOS == 1));
 }
 
 QString FractionToStr(int32_t a, int32_t b, int32_t c, int32_t d, int n) {
@@ -153,6 +151,8 @@ QString OriginText(int address) {
     const Origin origin = OriginOf(address);
     if (origin.writer == Writer::Order)
         return QLatin1String("written by the order at ") + QString::number(origin.place);
+    if (origin.writer == Writer::Hand)
+        return QStringLiteral("set by hand");
     const auto tape = ReadTapes.find(origin.tape);
     if (origin.writer == Writer::Tape && tape != ReadTapes.end())
         return QLatin1String("from line ") + QString::number(origin.place) + QLatin1String(" of ") +

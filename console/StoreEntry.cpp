@@ -1,5 +1,6 @@
 #include "console/StoreEntry.h"
 
+#include "console/NivorMain.h"
 #include "simulator/NivorSim.h"
 
 #include <QRegularExpression>
@@ -38,8 +39,9 @@ bool ReadOrder(const QString &text, int32_t &word, QString &why, bool &isOrder) 
     const int function = static_cast<int>(found - NivorSim::ORDER_LETTERS);
     const QString digits = match.captured(2);
     const long long address = digits.isEmpty() ? 0 : DigitsValue(digits);
-    if (address < 0 || address >= NivorSim::STORE_SIZE) {
-        why = QStringLiteral("The address of an order goes from 0 to 1023, not %1.").arg(digits);
+    // The address field holds the spare bit 11 too, as the order readouts show it.
+    if (address < 0 || address >= 2 * NivorSim::STORE_SIZE) {
+        why = QStringLiteral("The address of an order goes from 0 to 2047, not %1.").arg(digits);
         return false;
     }
     const QChar length = match.captured(3).at(0);
@@ -50,7 +52,8 @@ bool ReadOrder(const QString &text, int32_t &word, QString &why, bool &isOrder) 
 
 } // namespace
 
-bool ReadWord(const QString &typed, int32_t &word, QString &why) {
+bool ReadWord(const QString &typed, int32_t &word, QString &why, QString &rounded) {
+    rounded.clear();
     const QString text = typed.trimmed().toUpper();
     if (text.isEmpty()) {
         why = QStringLiteral("Type ") + EXAMPLES + QLatin1Char('.');
@@ -90,6 +93,11 @@ bool ReadWord(const QString &typed, int32_t &word, QString &why) {
         // The nearest word, 2^-16 a step; the largest word stands for what rounds up to one.
         const long long units = std::min(std::llround(value * 65536.0), 65535LL);
         word = static_cast<int32_t>(units) & NivorSim::SHORT_MASK;
+        const QString shown = NivorMain::FractionToStr(word, 0, 0, 0, 6);
+        if (units != value * 65536.0 && text != shown && text != QLatin1Char('+') + shown)
+            rounded = QStringLiteral("%1 is not held exactly: the word holds %2 (%3/65536).")
+                          .arg(typed.trimmed(), shown)
+                          .arg(units);
         return true;
     }
 

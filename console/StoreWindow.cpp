@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -199,13 +200,15 @@ bool StoreModel::setData(const QModelIndex &index, const QVariant &value, int ro
         return false;
     }
     int32_t word = 0;
-    QString why;
-    if (!StoreEntry::ReadWord(value.toString(), word, why)) {
+    QString why, rounded;
+    if (!StoreEntry::ReadWord(value.toString(), word, why, rounded)) {
         NivorSeams::ShowErrorBox(StoreWindow, why);
         return false;
     }
     const int address = index.row();
-    STORE[address] = (STORE[address] & NivorSim::SANDWICH_BIT) | word;
+    NivorSim::SetWordByHand(address, word);
+    if (!rounded.isEmpty() && NivorMain::ShowStatus)
+        NivorMain::ShowStatus(QStringLiteral("Word %1: ").arg(address) + rounded);
     NivorDisply::MonitorMark(address);
     NivorDisply::RepaintChanges();
     Follow();
@@ -268,6 +271,21 @@ void StoreModel::Follow() {
             emit headerDataChanged(Qt::Vertical, row, row);
         }
     }
+}
+
+QString HistoryModel::RowsText(const std::vector<int> &rows) const {
+    QStringList lines;
+    QStringList cells;
+    for (int column = 0; column < columnCount(); ++column)
+        cells << headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    lines << cells.join(QLatin1Char('\t'));
+    for (int row : rows) {
+        cells.clear();
+        for (int column = 0; column < columnCount(); ++column)
+            cells << data(index(row, column), Qt::DisplayRole).toString();
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
 QString StoreModel::RowsText(const std::vector<int> &rows) const {
@@ -344,36 +362,112 @@ void HistoryModel::Refresh() {
     endResetModel();
 }
 
-// ---- The table view ---------------------------------------------------------------------
+// ---- The tables -------------------------------------------------------------------------
 
-StoreTable::StoreTable(QWidget *parent) : QTableView(parent) {}
+RowsTable::RowsTable(std::function<QString(const std::vector<int> &)> rowsText, QWidget *parent)
+    : QTableView(parent), rowsText_(std::move(rowsText)) {}
 
-// Copy belongs to the table while it has the keys, not to the tape's Edit > Copy.
-bool StoreTable::event(QEvent *event) {
-    if (event->type() == QEvent::ShortcutOverride) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->matches(QKeySequence::Copy) || key->key() == Qt::Key_Space) {
-            event->accept();
-            return true;
-        }
+void RowsTable::CopyRows() {
+    std::set<int> rows;
+    for (const QModelIndex &index : selectionModel()->selectedIndexes())
+        rows.insert(index.row());
+    if (rows.empty() && currentIndex().isValid())
+        rows.insert(currentIndex().row());
+    if (rows.empty())
+        return;
+    QApplication::clipboard()->setText(rowsText_(std::vector<int>(rows.begin(), rows.end())));
+}
+
+// Copy and Select All belong to the table while it has the keys, not to a tape's.
+bool RowsTable::event(QEvent *event) {
+    if (event->type() == QEvent::ShortcutOverride && TakesKey(static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
     }
     return QTableView::event(event);
 }
 
-void StoreTable::keyPressEvent(QKeyEvent *event) {
-    if (event->matches(QKeySequence::Copy) && StoreWindow) {
-        StoreWindow->CopyRows();
+bool RowsTable::TakesKey(const QKeyEvent *key) const {
+    return key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll);
+}
+
+void RowsTable::keyPressEvent(QKeyEvent *event) {
+    if (event->matches(QKeySequence::Copy)) {
+        CopyRows();
         return;
     }
-    if (event->key() == Qt::Key_Space && StoreWindow) {
-        const QModelIndex current = currentIndex();
-        if (current.column() == StoreModel::BreakColumn ||
-            current.column() == StoreModel::WatchColumn) {
-            StoreWindow->CellClicked(current);
-            return;
-        }
-    }
     QTableView::keyPressEvent(event);
+}
+
+namespace {
+
+// While a word is typed into a cell, the keys of the dial type nothing and dial nothing.
+class WordDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+  protected:
+    bool eventFilter(QObject *editor, QEvent *event) override {
+        if (event->type() == QEvent::ShortcutOverride) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key >= Qt::Key_F1 && key <= Qt::Key_F10) {
+                event->accept();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(editor, event);
+    }
+};
+
+} // namespace
+
+StoreTable::StoreTable(std::function<QString(const std::vector<int> &)> rowsText, QWidget *parent)
+    : RowsTable(std::move(rowsText), parent) {
+    setItemDelegate(new WordDelegate(this));
+}
+
+// Space toggles a mark; F2 and Enter edit the word, as in every table, rather than dial.
+bool StoreTable::TakesKey(const QKeyEvent *key) const {
+    switch (key->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_F2:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier;
+    default:
+        return RowsTable::TakesKey(key);
+    }
+}
+
+void StoreTable::keyPressEvent(QKeyEvent *event) {
+    const QModelIndex current = currentIndex();
+    const int key = event->key();
+    if (key == Qt::Key_Space && StoreWindow &&
+        (current.column() == StoreModel::BreakColumn ||
+         current.column() == StoreModel::WatchColumn)) {
+        StoreWindow->CellClicked(current);
+        return;
+    }
+    if ((key == Qt::Key_F2 || key == Qt::Key_Return || key == Qt::Key_Enter) &&
+        state() != EditingState && current.isValid()) {
+        EditWord(current);
+        return;
+    }
+    RowsTable::keyPressEvent(event);
+}
+
+void StoreTable::EditWord(const QModelIndex &at) {
+    // A row's word is edited in the column the caret is in, or as an order.
+    const QModelIndex cell =
+        at.column() >= StoreModel::OrderColumn && at.column() <= StoreModel::FractionColumn
+            ? at
+            : at.siblingAtColumn(StoreModel::OrderColumn);
+    if (MachineBusy()) {
+        NivorSound::PlayNivorSound(NivorSound::beeep);
+        return;
+    }
+    setCurrentIndex(cell);
+    edit(cell);
 }
 
 // ---- The window -------------------------------------------------------------------------
@@ -405,7 +499,8 @@ TStoreWindow::TStoreWindow(QWidget *parent) : QWidget(parent) {
     bar->addWidget(cbKeepHistory);
 
     Model = new StoreModel(this);
-    Table = new StoreTable(this);
+    Table = new StoreTable([this](const std::vector<int> &rows) { return Model->RowsText(rows); },
+                           this);
     Table->setModel(Model);
     Table->setAccessibleName(QStringLiteral("Store"));
     Table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -438,7 +533,8 @@ TStoreWindow::TStoreWindow(QWidget *parent) : QWidget(parent) {
     });
 
     History = new HistoryModel(this);
-    HistoryTable = new QTableView(this);
+    HistoryTable = new RowsTable(
+        [this](const std::vector<int> &rows) { return History->RowsText(rows); }, this);
     HistoryTable->setModel(History);
     HistoryTable->setAccessibleName(QStringLiteral("Last orders obeyed"));
     HistoryTable->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -483,9 +579,13 @@ void TStoreWindow::Follow() {
         return;
     Model->Follow();
     const bool running = NivorSim::RUNNING;
-    // The stop shows its row; while the machine runs the list stays where the user put it.
-    if (wasRunning_ && !running)
+    // The stop shows its row, after a run of one order as after a long one; while the
+    // machine runs the list stays where the user put it.
+    const bool moved = NivorSim::CLOCK != clockSeen_ || Model->ScrRow() != scrSeen_;
+    if (!running && (wasRunning_ || moved))
         Table->scrollTo(Model->index(Model->ScrRow(), StoreModel::AddressColumn));
+    clockSeen_ = NivorSim::CLOCK;
+    scrSeen_ = Model->ScrRow();
     // The history is shown again when it grew: at once while the machine stands, twice a
     // second while it runs.
     ++ticks_;
@@ -512,17 +612,6 @@ void TStoreWindow::CellClicked(const QModelIndex &index) {
         DebugMarks::ToggleBreakpoint(index.row());
     else if (index.column() == StoreModel::WatchColumn)
         DebugMarks::ToggleWatchpoint(index.row());
-}
-
-void TStoreWindow::CopyRows() {
-    std::set<int> rows;
-    for (const QModelIndex &index : Table->selectionModel()->selectedIndexes())
-        rows.insert(index.row());
-    if (rows.empty() && Table->currentIndex().isValid())
-        rows.insert(Table->currentIndex().row());
-    if (rows.empty())
-        return;
-    QApplication::clipboard()->setText(Model->RowsText(std::vector<int>(rows.begin(), rows.end())));
 }
 
 void TStoreWindow::KeepHistoryChange(bool on) {

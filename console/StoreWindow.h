@@ -12,9 +12,11 @@
 #include <QTableView>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QCheckBox;
+class QKeyEvent;
 class QLineEdit;
 class QSplitter;
 
@@ -75,19 +77,42 @@ class HistoryModel : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     // Takes the machine's history again.
     void Refresh();
+    // The rows as text, tab between the cells, for the clipboard.
+    QString RowsText(const std::vector<int> &rows) const;
 
   private:
     std::vector<NivorDebug::HistoryEntry> entries_;
 };
 
-// A table whose rows the keyboard copies, and whose mark cells Space toggles.
-class StoreTable : public QTableView {
+// A table whose selected rows Ctrl+C copies whole, as the model writes them.
+class RowsTable : public QTableView {
   public:
-    explicit StoreTable(QWidget *parent = nullptr);
+    RowsTable(std::function<QString(const std::vector<int> &rows)> rowsText,
+              QWidget *parent = nullptr);
+    // The selected rows, or the current one, to the clipboard.
+    void CopyRows();
 
   protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // A key the table answers itself, before the program's commands see it.
+    virtual bool TakesKey(const QKeyEvent *key) const;
+
+  private:
+    std::function<QString(const std::vector<int> &rows)> rowsText_;
+};
+
+// The store's table: Space toggles a mark cell, F2 and Enter edit the current word.
+class StoreTable : public RowsTable {
+  public:
+    StoreTable(std::function<QString(const std::vector<int> &rows)> rowsText,
+               QWidget *parent = nullptr);
+    // Starts editing the word of the cell's row, in its column or else as an order.
+    void EditWord(const QModelIndex &at);
+
+  protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool TakesKey(const QKeyEvent *key) const override;
 };
 
 class TStoreWindow : public QWidget {
@@ -101,13 +126,13 @@ class TStoreWindow : public QWidget {
     void GoTo(int address);
     // A click in a mark column sets or removes the mark.
     void CellClicked(const QModelIndex &index);
-    void CopyRows();
+    void CopyRows() { Table->CopyRows(); }
     void KeepHistoryChange(bool on);
 
     StoreModel *Model;
     HistoryModel *History;
     StoreTable *Table;
-    QTableView *HistoryTable;
+    RowsTable *HistoryTable;
     QLineEdit *GoToEdit;
     QCheckBox *cbKeepHistory;
 
@@ -116,6 +141,8 @@ class TStoreWindow : public QWidget {
 
   private:
     bool wasRunning_ = false;
+    int32_t clockSeen_ = 0; // CLOCK and the sequence control's row at the last Follow
+    int scrSeen_ = -1;
     int ticks_ = 0;
     std::uint64_t historyShown_ = 0; // NivorDebug::OrdersRecorded when last shown
 };

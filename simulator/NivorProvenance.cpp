@@ -30,6 +30,8 @@ Origin OriginOf(int address) {
         return Origin{Writer::InitialOrders, 0, 0};
     case FROM_TAPE:
         return Origin{Writer::Tape, TAPE_OF[address], LINE_OF[address]};
+    case BY_HAND:
+        return Origin{Writer::Hand, 0, 0};
     default:
         return Origin{Writer::Order, 0, writer};
     }
@@ -48,6 +50,10 @@ void ForgetAll() {
 void InitialOrderPlaced(int address, int length) {
     INITIAL_ORDERS_END = length;
     WRITTEN_BY[address] = PLACED;
+}
+
+void SetByHand(int address) {
+    WRITTEN_BY[address] = BY_HAND;
 }
 
 void RecordTapeStore(int L, int A) {

@@ -15,6 +15,7 @@ enum class Writer {
     InitialOrders, // placed by Start: a word of the initial orders themselves
     Tape,          // stored by the initial orders while they read line `place` of tape `tape`
     Order,         // stored by the program's order at address `place`
+    Hand,          // set by hand in the store window
 };
 
 struct Origin {
@@ -45,11 +46,15 @@ void InitialOrderPlaced(int address, int length);
 constexpr int16_t FROM_TAPE = -1; // stored by the initial orders: see TAPE_OF and LINE_OF
 constexpr int16_t PLACED = -2;    // placed by Start
 constexpr int16_t NOTHING = -3;   // not written since the store was cleared
+constexpr int16_t BY_HAND = -4;   // set by hand (NivorSim::SetWordByHand)
 extern int16_t WRITTEN_BY[NivorSim::STORE_SIZE];
 extern int32_t TAPE_OF[NivorSim::STORE_SIZE];
 extern int32_t LINE_OF[NivorSim::STORE_SIZE];
 // Orders below this address are the initial orders placed by the last Start.
 extern int32_t INITIAL_ORDERS_END;
+
+// The word at address was set by hand.
+void SetByHand(int address);
 
 // The initial orders stored the word at A (or the pair): from the tape, at its present line.
 void RecordTapeStore(int L, int A);

@@ -196,6 +196,18 @@ void FetchWord(int L, int A, int32_t *X) {
     }
 }
 
+std::string OrderText(int32_t word, bool initialOrders1) {
+    const char *const lengths = initialOrders1 ? "SL" : "FD";
+    return std::string(1, ORDER_LETTERS[(word >> 12) & 31]) + ' ' +
+           std::to_string((word >> 1) & 2047) + ' ' + lengths[word & 1];
+}
+
+void SetWordByHand(int address, int32_t word) {
+    const int32_t limbs[2] = {word & SHORT_MASK, 0};
+    StoreWord(0, address, limbs);
+    NivorProvenance::SetByHand(address);
+}
+
 void StoreWord(int L, int A, const int32_t *X) {
     if (L == 0) {
         STORE[A] = (STORE[A] & SANDWICH_BIT) | X[0];

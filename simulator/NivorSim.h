@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace NivorSim {
 
@@ -37,6 +38,12 @@ constexpr int Code(char letter) {
             return f;
     throw "no order has this letter";
 }
+
+// An order as the readouts, the store window and the runner's trace write it: its letter,
+// its address field and F or D ("A 12 F"), or S and L under initial orders 1. The address
+// field takes in the spare bit above the address, so that every word reads back as
+// written: 0x19800 is "L 1024 F".
+std::string OrderText(int32_t word, bool initialOrders1 = false);
 
 extern int32_t STORE[STORE_SIZE]; // 18-bit cells: short word and sandwich bit
 extern int32_t ACC[4];            // limb 0: 17 bits (sign at 0x10000); limbs 1-3: 18 bits
@@ -99,6 +106,10 @@ void StopMachine();
 // The dial adds the digit (1 to 10) at 2^-15, wrapping as every accumulator addition
 // does, and sets the machine going again.
 void Dial(int digit);
+
+// A word set by hand (the store window): a short write of the 17 bits of word at address,
+// the cell's sandwich bit kept as the machine keeps it, and the word's origin "set by hand".
+void SetWordByHand(int address, int32_t word);
 
 // Length code n: 0 one limb, 1 two limbs, 2 four limbs.
 void FetchWord(int L, int A, int32_t *X);

@@ -446,9 +446,10 @@ TEST(Runner, EndlessOrOversizedTapesAreRefusedWithAReason) {
 }
 
 TEST(Runner, OrdersAndTimesAreWrittenReadably) {
-    EXPECT_EQ(NivorRun::OrderText(0x1C002), "A 1 F");
-    EXPECT_EQ(NivorRun::OrderText(0x04001), "R 0 D");
-    EXPECT_EQ(NivorRun::OrderText(131071), "V 1023 D");
+    EXPECT_EQ(NivorSim::OrderText(0x1C002), "A 1 F");
+    EXPECT_EQ(NivorSim::OrderText(0x04001), "R 0 D");
+    EXPECT_EQ(NivorSim::OrderText(131071), "V 2047 D");
+    EXPECT_EQ(NivorSim::OrderText((NivorSim::Code('L') << 12) | 0x800), "L 1024 F");
     EXPECT_EQ(NivorRun::SimulatedTime(0), "00:00:00.0000");
     EXPECT_EQ(NivorRun::SimulatedTime(36000000 + 1234567), "01:02:03.4567");
 }

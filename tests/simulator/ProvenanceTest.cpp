@@ -61,6 +61,18 @@ TEST_F(ProvenanceTest, AWordAProgramStoresNamesTheOrderThatStoredIt) {
     ExpectOrigin(70, Origin{Writer::Nothing, 0, 0});
 }
 
+TEST_F(ProvenanceTest, AWordSetByHandIsMarkedSoAndKeepsItsSandwichBit) {
+    Run(TAPE);
+    NivorSim::STORE[64] |= NivorSim::SANDWICH_BIT;
+    NivorSim::SetWordByHand(64, 0x3FFFF); // only the short word's 17 bits are set
+    NivorSim::SetWordByHand(71, 12);
+    EXPECT_EQ(NivorSim::STORE[64], 0x3FFFF);
+    EXPECT_EQ(NivorSim::STORE[71], 12) << "no sandwich bit appears";
+    ExpectOrigin(64, Origin{Writer::Hand, 0, 0});
+    ExpectOrigin(71, Origin{Writer::Hand, 0, 0});
+    ExpectOrigin(65, FromLine(2)); // the neighbours keep theirs
+}
+
 TEST_F(ProvenanceTest, ALongStoreNamesTheOrderForBothWordsOfThePair) {
     // 64: A 67 F, 65: T 70 D, 66: Z F, 67: P 5 F.
     Run("T64K GK A3@ T70D ZF P5F EZPF");

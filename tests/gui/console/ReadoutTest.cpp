@@ -35,7 +35,7 @@ TEST(Readouts, OrderNamesLetterAddressAndLength) {
     const Case cases[] = {{0, 2, "P 0 F"},
                           {f100, 1, "F 100 S"},
                           {f100, 2, "F 100 F"},
-                          {f100 | (1 << 11), 2, "F 100 F"}, // the spare bit shows nowhere
+                          {f100 | (1 << 11), 2, "F 1124 F"}, // the spare bit: 1024 more
                           {(Code('V') << 12) | 1, 1, "V 0 L"},
                           {(Code('V') << 12) | 1, 3, "V 0 D"}};
     for (const Case &c : cases) {

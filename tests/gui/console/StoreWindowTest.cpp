@@ -6,6 +6,7 @@
 #include "console/BreakpointsDialog.h"
 #include "console/StoreEntry.h"
 #include "console/StoreWindow.h"
+#include "settings/NivorSettings.h"
 #include "simulator/NivorDebug.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <tuple>
 
 namespace {
 
@@ -40,6 +42,8 @@ TEST(StoreEntry, ReadsOrdersIntegersAndFractionsAsTheReadoutsWriteThem) {
         {"  Z  F ", Word('Z', 0)},
         {"#F", Word('#', 0)},
         {"O 1023 F", Word('O', 1023)},
+        {"L 1024 F", Word('L', 1024)}, // the spare bit 11, as the readouts show it
+        {"V 2047 D", 0x1FFFF},
         {"A 12 S", Word('A', 12)}, // as under initial orders 1
         {"A 12 L", Word('A', 12, true)},
         {"-5", 0x1FFFB},
@@ -56,24 +60,45 @@ TEST(StoreEntry, ReadsOrdersIntegersAndFractionsAsTheReadoutsWriteThem) {
     };
     for (const GoodEntry &c : cases) {
         int32_t word = -1;
-        QString why;
-        EXPECT_TRUE(StoreEntry::ReadWord(QString::fromLatin1(c.typed), word, why))
+        QString why, rounded;
+        EXPECT_TRUE(StoreEntry::ReadWord(QString::fromLatin1(c.typed), word, why, rounded))
             << c.typed << ": " << why.toStdString();
         EXPECT_EQ(word, c.word) << c.typed;
     }
 }
 
-TEST(StoreEntry, ReadsBackEveryReadoutOfAWord) {
-    for (int32_t word = 0; word <= SHORT_MASK; word += 37) {
-        for (const QString &text : {NivorMain::OrderToStr(word), NivorMain::NumberToStr(word),
-                                    NivorMain::FractionToStr(word, 0, 0, 0, 6)}) {
-            int32_t read = -1;
-            QString why;
-            ASSERT_TRUE(StoreEntry::ReadWord(text, read, why)) << text.toStdString();
-            // The order leaves out bit 11, which no order uses.
-            const int32_t expected = text == NivorMain::OrderToStr(word) ? word & ~0x800 : word;
-            ASSERT_EQ(read, expected) << text.toStdString();
+// Every one of the 131,072 words, in every column and under both ways of writing F and D:
+// confirming a cell unchanged leaves the word as it was, and says nothing of rounding.
+TEST(StoreEntry, ReadsBackEveryReadoutOfEveryWord) {
+    for (int ios : {1, 2}) {
+        NivorSettings::IOS = ios;
+        for (int32_t word = 0; word <= SHORT_MASK; ++word) {
+            for (const QString &text : {NivorMain::OrderToStr(word), NivorMain::NumberToStr(word),
+                                        NivorMain::FractionToStr(word, 0, 0, 0, 6)}) {
+                int32_t read = -1;
+                QString why, rounded;
+                ASSERT_TRUE(StoreEntry::ReadWord(text, read, why, rounded)) << text.toStdString();
+                ASSERT_EQ(read, word) << text.toStdString();
+                ASSERT_TRUE(rounded.isEmpty()) << text.toStdString();
+            }
         }
+    }
+    NivorSettings::IOS = 2;
+}
+
+// A fraction no word holds is the nearest word, and the user is told so.
+TEST(StoreEntry, AFractionNoWordHoldsIsRoundedAndSaysSo) {
+    const std::tuple<const char *, int32_t, const char *> cases[] = {
+        {"0.1", 6554, "0.1 is not held exactly: the word holds 0.100006 (6554/65536)."},
+        {"0.999999", 0xFFFF, "the word holds 0.999985 (65535/65536)"},
+        {"-0.00001", 0x1FFFF, "the word holds -0.000015 (-1/65536)"},
+    };
+    for (const auto &[typed, expected, told] : cases) {
+        int32_t word = -1;
+        QString why, rounded;
+        EXPECT_TRUE(StoreEntry::ReadWord(QString::fromLatin1(typed), word, why, rounded)) << typed;
+        EXPECT_EQ(word, expected) << typed;
+        EXPECT_TRUE(rounded.contains(QString::fromLatin1(told))) << rounded.toStdString();
     }
 }
 
@@ -86,8 +111,8 @@ TEST(StoreEntry, RefusesWhatIsNoWordAndSaysWhy) {
     const BadEntry cases[] = {
         {"", "Type an order as A 12 F"},
         {"   ", "Type an order"},
-        {"A 1024 F", "from 0 to 1023, not 1024"},
-        {"A 99999999999 F", "from 0 to 1023"},
+        {"A 2048 F", "from 0 to 2047, not 2048"},
+        {"A 99999999999 F", "from 0 to 2047"},
         {"65536", "from -65536 to 65535, not 65536"},
         {"-70000", "not -70000"},
         {"1.0", "1.0 is outside"},
@@ -101,8 +126,9 @@ TEST(StoreEntry, RefusesWhatIsNoWordAndSaysWhy) {
     };
     for (const BadEntry &c : cases) {
         int32_t word = 12345;
-        QString why;
-        EXPECT_FALSE(StoreEntry::ReadWord(QString::fromUtf8(c.typed), word, why)) << c.typed;
+        QString why, rounded;
+        EXPECT_FALSE(StoreEntry::ReadWord(QString::fromUtf8(c.typed), word, why, rounded))
+            << c.typed;
         EXPECT_TRUE(why.contains(QString::fromUtf8(c.why))) << c.typed << ": " << why.toStdString();
         EXPECT_EQ(word, 12345) << "nothing is changed: " << c.typed;
     }
@@ -297,6 +323,37 @@ TEST_F(StoreWindowTest, AStopShowsTheRowOfTheSequenceControl) {
     EXPECT_EQ(model->ScrRow(), 70);
 }
 
+// A run too short for the machine to be seen running (Single E.P., Reset from one
+// breakpoint to the next within a tick) shows the next order's row too.
+TEST_F(StoreWindowTest, AShortRunShowsTheNextOrdersRow) {
+    STORE[900] = Word('A', 5);
+    SCR = 900;
+    StoreWindow->GoTo(10); // the user looks elsewhere
+    NivorForm->buSingleEPClick();
+    ASSERT_EQ(model->ScrRow(), 901);
+    const QRect row = StoreWindow->Table->visualRect(model->index(901, StoreModel::AddressColumn));
+    EXPECT_TRUE(StoreWindow->Table->viewport()->rect().contains(row)) << "row 901 in view";
+    StoreWindow->GoTo(10);
+    StoreWindow->Follow();
+    EXPECT_FALSE(StoreWindow->Table->viewport()->rect().contains(
+        StoreWindow->Table->visualRect(model->index(901, StoreModel::AddressColumn))))
+        << "while the machine stands still, the list stays where the user put it";
+}
+
+// A word typed in is the user's: its readout says so, and the sandwich bit stays.
+TEST_F(StoreWindowTest, AWordTypedInIsMarkedSetByHand) {
+    OpenTape(Fixture("hi42.txt"));
+    StartAndLoad();
+    RunToStop();
+    EXPECT_NE(NivorMain::OriginText(64), "set by hand");
+    EXPECT_TRUE(model->setData(model->index(64, StoreModel::OrderColumn), QStringLiteral("Z F"),
+                               Qt::EditRole));
+    EXPECT_EQ(NivorMain::OriginText(64), "set by hand");
+    EXPECT_TRUE(model->setData(model->index(66, StoreModel::FractionColumn), QStringLiteral("0.1"),
+                               Qt::EditRole));
+    EXPECT_EQ(status, "Word 66: 0.1 is not held exactly: the word holds 0.100006 (6554/65536).");
+}
+
 TEST_F(StoreWindowTest, AWordIsChangedWhileStoppedAndRefusedWhileRunning) {
     STORE[80] = SANDWICH_BIT;
     const QModelIndex cell = model->index(80, StoreModel::OrderColumn);
@@ -308,9 +365,9 @@ TEST_F(StoreWindowTest, AWordIsChangedWhileStoppedAndRefusedWhileRunning) {
     EXPECT_EQ(STORE[80] & SHORT_MASK, 0x18000);
     EXPECT_EQ(Cell(80, StoreModel::IntegerColumn), "-32768") << "the row shows it";
 
-    EXPECT_FALSE(model->setData(cell, QStringLiteral("A 2000 F"), Qt::EditRole));
+    EXPECT_FALSE(model->setData(cell, QStringLiteral("A 3000 F"), Qt::EditRole));
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].contains(QStringLiteral("0 to 1023"))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("0 to 2047"))) << boxes[0].toStdString();
     EXPECT_EQ(STORE[80] & SHORT_MASK, 0x18000) << "a bad entry changes nothing";
 
     RUNNING = true;
