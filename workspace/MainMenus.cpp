@@ -17,6 +17,7 @@
 #include "workspace/Library.h"
 #include "workspace/TapeEditor.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -137,7 +138,13 @@ void TfmMain::CreateMenus() {
     miNivorFullSpeed->setChecked(NivorSettings::FULLSPEED);
     miNivorFullSpeed->setShortcut(QKeySequence(CONSOLE_KEY | Qt::Key_F));
     miNivor->addSeparator();
-    miNivorStore = add(miNivor, QStringLiteral("&Store"), [] { ShowStoreWindow(); });
+    miNivorStore = add(miNivor, QStringLiteral("&Store"), [] {
+        const bool made = !StoreWindow;
+        ShowStoreWindow();
+        if (made) // its stored place, kept on the screen as every window's is
+            PlaceWindow(StoreWindow, StoreWindow->x(), StoreWindow->y(), StoreWindow->width(),
+                        StoreWindow->height());
+    });
     miNivorStore->setShortcut(QKeySequence(CONSOLE_KEY | Qt::Key_M));
     miNivorBreakpoints =
         add(miNivor, QStringLiteral("&Breakpoints ..."), [] { ShowBreakpointsDialog(); });
@@ -293,20 +300,32 @@ TapeEditor *TfmMain::FrontEditor() const {
     return NoTape() ? nullptr : fmEditFront->EditMemo;
 }
 
+TfmMain::TapeKeys TfmMain::TapeKeysHere() const {
+    const QWidget *active = QApplication::activeWindow();
+    if (!active || active == this || dynamic_cast<const TfmEdit *>(active))
+        return TapeKeys::All;
+    if (active == NivorForm1)
+        return TapeKeys::FileOnly;
+    return TapeKeys::None;
+}
+
 void TfmMain::UpdateMenus() {
     TapeEditor *editor = FrontEditor();
-    const bool tape = editor != nullptr;
-    for (QAction *item : {miFileInsert, miFileSaveAs, miFileClose, miFilePrint, miEditSelectAll,
-                          miEditFindNext, miEditFindPrevious, miEditReplace, miEditGoToLine})
+    const TapeKeys here = TapeKeysHere();
+    const bool tape = editor != nullptr && here != TapeKeys::None;
+    const bool edit = editor != nullptr && here == TapeKeys::All;
+    for (QAction *item : {miFileInsert, miFileSaveAs, miFileClose, miFilePrint, miEditFindNext,
+                          miEditFindPrevious, miEditReplace, miEditGoToLine})
         item->setEnabled(tape);
-    const bool selected = tape && editor->textCursor().hasSelection();
+    const bool selected = edit && editor->textCursor().hasSelection();
     miFileSave->setEnabled(tape && editor->Modified());
-    miEditUndo->setEnabled(tape && editor->CanUndo());
-    miEditRedo->setEnabled(tape && editor->CanRedo());
+    miEditSelectAll->setEnabled(edit);
+    miEditUndo->setEnabled(edit && editor->CanUndo());
+    miEditRedo->setEnabled(edit && editor->CanRedo());
     miEditCut->setEnabled(selected);
     miEditCopy->setEnabled(selected);
     miEditDelete->setEnabled(selected);
-    miEditPaste->setEnabled(tape && ClipboardHasText && !editor->isReadOnly());
+    miEditPaste->setEnabled(edit && ClipboardHasText && !editor->isReadOnly());
     for (int i = 0; i < LibraryCount; ++i) {
         LibraryItems[i]->setEnabled(tape);
         LibraryButtons[i]->setEnabled(tape);

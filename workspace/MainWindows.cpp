@@ -29,8 +29,12 @@ class WindowOrder : public QObject {
         const auto type = event->type();
         if (type == QEvent::WindowActivate || type == QEvent::Show) {
             auto *widget = qobject_cast<QWidget *>(watched);
-            if (widget && widget->isWindow() && IsProgramWindow(widget))
+            if (widget && widget->isWindow() && IsProgramWindow(widget)) {
                 Note(widget, type == QEvent::WindowActivate);
+                // The tape's commands take their keys from the active window (TapeKeysHere).
+                if (type == QEvent::WindowActivate && fmMain)
+                    fmMain->UpdateMenus();
+            }
         }
         return false;
     }
@@ -201,9 +205,14 @@ void PlaceFrame(QWidget *window, const QPoint &corner) {
 }
 
 void KeepOnScreen(QWidget *window) {
-    const QRect inside = window->geometry();
-    const QRect frame = inside.marginsAdded(FrameMargins(window));
-    const QRect area = ScreenFor(frame)->availableGeometry();
+    const QMargins margins = FrameMargins(window);
+    QRect inside = window->geometry();
+    const QRect area = ScreenFor(inside.marginsAdded(margins))->availableGeometry();
+    // Larger than the screen, a window that may be made smaller is, so that its frame's
+    // buttons stand on the screen; one of a fixed size (the console) may not.
+    inside.setSize(
+        inside.size().boundedTo(area.size().shrunkBy(margins)).expandedTo(window->minimumSize()));
+    const QRect frame = inside.marginsAdded(margins);
     int dx = 0, dy = 0;
     if (frame.right() > area.right())
         dx = area.right() - frame.right();
@@ -213,7 +222,7 @@ void KeepOnScreen(QWidget *window) {
         dy = area.bottom() - frame.bottom();
     if (frame.top() + dy < area.top())
         dy = area.top() - frame.top();
-    if (dx != 0 || dy != 0)
+    if (inside.translated(dx, dy) != window->geometry())
         SetInside(window, inside.translated(dx, dy));
 }
 

@@ -1,7 +1,11 @@
 // The tape editor takes only text from the clipboard, the selection and drops: an empty
 // clipboard, or one whose program has gone, is refused before it is read. And a long
-// run of random keys, pastes and drags between tapes leaves every tape sound.
+// run of random keys, pastes and drags between tapes, and keys in the debugger's windows,
+// leaves every tape sound.
 #include "WorkspaceFixture.h"
+
+#include "console/BreakpointsDialog.h"
+#include "console/StoreWindow.h"
 
 #include <QClipboard>
 #include <QMimeData>
@@ -71,6 +75,13 @@ void Drop(TapeEditor *editor, const QMimeData &data, const QPoint &at) {
     QApplication::sendEvent(target, &drop);
 }
 
+// Keys a user may press in the debugger's windows, with Ctrl or without: the tape's edit
+// and file keys among them.
+const Qt::Key DEBUGGER_KEYS[] = {Qt::Key_A,      Qt::Key_C,      Qt::Key_X,     Qt::Key_V,
+                                 Qt::Key_Z,      Qt::Key_Y,      Qt::Key_S,     Qt::Key_W,
+                                 Qt::Key_H,      Qt::Key_Delete, Qt::Key_F2,    Qt::Key_Return,
+                                 Qt::Key_Escape, Qt::Key_5,      Qt::Key_Space, Qt::Key_Down};
+
 using PasteKey = std::function<void(TapeEditor *)>;
 const std::pair<const char *, PasteKey> PASTE_KEYS[] = {
     {"Ctrl+V", [](TapeEditor *e) { QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier); }},
@@ -115,13 +126,15 @@ TEST_F(Workspace, ADropGivesOnlyTextAndNothingToAReadOnlyEditor) {
 
 // Random use with a fixed seed, so that a failure comes back the same way: keys, the
 // clipboard in every state, pastes and drags among a new tape, a tape from a file, a
-// tape from a read-only file and an editor that takes no input. Afterwards each tape
-// undoes back to the text it was loaded with and redoes forward to its last text.
+// tape from a read-only file and an editor that takes no input, and keys typed in the
+// store and Breakpoints windows, which change no tape. Afterwards each tape undoes back to
+// the text it was loaded with and redoes forward to its last text.
 // Four thousand steps take a few seconds in the sanitizer build.
 TEST_F(Workspace, RandomUseOfKeysPastesAndDragsKeepsEveryTapeSound) {
     std::mt19937 random(1949);
     const auto pick = [&random](int n) { return int(random() % unsigned(n)); };
 
+    fmMain->show(); // its menus' keys live, as at every start
     const QString lockedPath = WriteFile("locked.txt", "T64K\nGK\nZF\n");
     readOnly << lockedPath;
     TfmEdit *fresh = fmMain->miFileNewClick();
@@ -144,7 +157,7 @@ TEST_F(Workspace, RandomUseOfKeysPastesAndDragsKeepsEveryTapeSound) {
         TapeEditor *editor = editors[pick(editors.size())];
         const QString before = editor->Text();
         const QString context = QStringLiteral("step %1").arg(step);
-        switch (pick(7)) {
+        switch (pick(8)) {
         case 0: { // typing
             QString typed;
             for (int i = 1 + pick(5); i > 0; --i)
@@ -195,10 +208,40 @@ TEST_F(Workspace, RandomUseOfKeysPastesAndDragsKeepsEveryTapeSound) {
         case 6: // another window comes to the front
             BringForward(pick(2) == 0 ? static_cast<QWidget *>(fresh) : opened);
             break;
+        case 7: { // keys in the store window or the Breakpoints window act there alone
+            const bool store = pick(2) == 0;
+            if (store)
+                ShowStoreWindow();
+            else
+                ShowBreakpointsDialog();
+            QWidget *window = store ? static_cast<QWidget *>(StoreWindow)
+                                    : static_cast<QWidget *>(BreakpointsDialog);
+            QApplication::setActiveWindow(window);
+            QWidget *focus = QApplication::focusWidget();
+            const Qt::Key key = DEBUGGER_KEYS[pick(std::size(DEBUGGER_KEYS))];
+            const Qt::KeyboardModifiers held =
+                pick(2) == 0 ? Qt::ControlModifier : Qt::KeyboardModifiers();
+            QStringList texts;
+            for (TapeEditor *tape : editors)
+                texts << tape->Text();
+            QTest::keyClick(focus && focus->window() == window ? focus : window, key, held);
+            for (int i = 0; i < editors.size(); ++i)
+                ASSERT_EQ(editors[i]->Text(), texts[i])
+                    << qPrintable(context) << ": key " << key << " in "
+                    << qPrintable(window->windowTitle());
+            ASSERT_TRUE(fresh->isVisible() && opened->isVisible() && locked->isVisible())
+                << qPrintable(context);
+            break;
+        }
         }
         ASSERT_EQ(viewer.Text(), loaded.last()) << qPrintable(context);
     }
 
+    if (StoreWindow)
+        StoreWindow->close();
+    if (BreakpointsDialog)
+        BreakpointsDialog->close();
+    NivorForm1->hide();
     for (int i = 0; i < 3; ++i) {
         TapeEditor *editor = editors[i];
         const QString last = editor->Text();
