@@ -3,7 +3,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -20,8 +23,36 @@ std::function<void(const std::vector<std::string> &argv)> StartProcess = StartDe
 std::function<void(int milliseconds)> Pause = [](int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 };
+std::function<long long()> SteadyMs = [] {
+    return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::steady_clock::now().time_since_epoch())
+                                      .count());
+};
 
 namespace {
+
+// When the last bell was started and how long it sounds.
+long long bellStarted = 0;
+int bellLength = 0;
+
+// A bell still sounds: another is not started over it.
+bool BellSounding(soundType type, const std::string &path) {
+    if (type != bell && type != teleprinterBell)
+        return false;
+    const long long now = SteadyMs ? SteadyMs() : 0;
+    if (now >= bellStarted && now - bellStarted < bellLength)
+        return true;
+    bellStarted = now;
+    bellLength = WavMilliseconds(path, 1000);
+    return false;
+}
+
+std::uint32_t LittleEndian(const unsigned char *bytes, int count) {
+    std::uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i)
+        value = value << 8 | bytes[i];
+    return value;
+}
 
 // Whether the switches let a sound of this type be heard (SOUND itself aside).
 bool Allowed(soundType type) {
@@ -82,11 +113,38 @@ std::vector<std::string> PlayerCommand(const std::string &path) {
 #endif
 }
 
+int WavMilliseconds(const std::string &path, int fallback) {
+    std::ifstream wav(path, std::ios::binary);
+    unsigned char header[12];
+    if (!wav.read(reinterpret_cast<char *>(header), sizeof header) ||
+        std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WAVE", 4) != 0)
+        return fallback;
+    std::uint32_t bytesPerSecond = 0;
+    unsigned char chunk[8];
+    // The chunks in turn: the format's byte rate, then the length of the data.
+    while (wav.read(reinterpret_cast<char *>(chunk), sizeof chunk)) {
+        const std::uint32_t size = LittleEndian(chunk + 4, 4);
+        if (std::memcmp(chunk, "data", 4) == 0)
+            return bytesPerSecond > 0 ? static_cast<int>(1000ULL * size / bytesPerSecond)
+                                      : fallback;
+        if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16) {
+            unsigned char format[16];
+            if (!wav.read(reinterpret_cast<char *>(format), sizeof format))
+                return fallback;
+            bytesPerSecond = LittleEndian(format + 8, 4);
+            wav.seekg(size - 16 + (size & 1), std::ios::cur);
+        } else {
+            wav.seekg(size + (size & 1), std::ios::cur);
+        }
+    }
+    return fallback;
+}
+
 void PlayNivorSound(soundType type) {
     if (!SOUND || !Allowed(type))
         return;
     const std::string file = SoundFile(type);
-    if (file.empty())
+    if (file.empty() || BellSounding(type, RESOURCES + file))
         return;
     if (StartProcess)
         StartProcess(PlayerCommand(RESOURCES + file));

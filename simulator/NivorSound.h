@@ -22,12 +22,20 @@ std::string SoundFile(soundType type);
 // The player's command for one file: its argument list, the file one argument.
 std::vector<std::string> PlayerCommand(const std::string &path);
 
+// A bell (the stop bell, the teleprinter's) is not rung again while the last one still
+// sounds: a program that rings for ever is one bell after another, not a crowd of players.
 void PlayNivorSound(soundType type);
+
+// How long a WAV file plays, in milliseconds, from its header; fallback when it cannot be
+// read as one.
+int WavMilliseconds(const std::string &path, int fallback);
 
 // Seams: starting the player (detached, never waited for, never a zombie) and pausing
 // the calling thread. Tests replace them to see what would be played and for how long.
 extern std::function<void(const std::vector<std::string> &argv)> StartProcess;
 extern std::function<void(int milliseconds)> Pause;
+// The steady clock, in milliseconds: what tells a bell still sounding.
+extern std::function<long long()> SteadyMs;
 void StartDetachedProcess(const std::vector<std::string> &argv); // the default StartProcess
 
 } // namespace NivorSound

@@ -24,6 +24,10 @@ class MachineTest : public ::testing::Test {
             started.push_back(argv.back());
         };
         NivorSound::Pause = [this](int ms) { pauses.push_back(ms); };
+        // Each look at the clock a second after the last: no bell still sounds when the
+        // next is rung, unless a test turns the clock itself.
+        savedSteadyMs = NivorSound::SteadyMs;
+        NivorSound::SteadyMs = [this] { return soundClock += 1000; };
         NivorSound::SOUND = true;
         NivorSound::TELEPRINTER_SOUND = false;
         NivorSound::STOP_BELL = false;
@@ -46,6 +50,7 @@ class MachineTest : public ::testing::Test {
         NivorSim::RemoveHooks();
         NivorSound::StartProcess = nullptr;
         NivorSound::Pause = nullptr;
+        NivorSound::SteadyMs = savedSteadyMs;
     }
 
     // Places the order word w at SCR and obeys it.
@@ -64,6 +69,8 @@ class MachineTest : public ::testing::Test {
     std::vector<std::string> messages;
     std::vector<std::string> started; // the sound files the player was given
     std::vector<int> pauses;
+    long long soundClock = 0;
+    std::function<long long()> savedSteadyMs;
     int menuUpdates = 0;
 };
 

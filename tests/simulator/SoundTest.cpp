@@ -65,6 +65,33 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{teleprinterBell, "TeleprinterBell.wav", false, false}),
     PrintedName());
 
+// A program that rings the bell for ever rings one bell after another: none is started
+// while the last still sounds, however many the program asks for meanwhile.
+TEST_F(MachineTest, OneBellSoundsAtATime) {
+    RESOURCES = NIVOR_RESOURCES;
+    ASSERT_EQ(WavMilliseconds(RESOURCES + "/Sounds/TeleprinterBell.wav", -1), 300);
+    EXPECT_EQ(WavMilliseconds(RESOURCES + "/Sounds/Bell.wav", -1), 400);
+    EXPECT_EQ(WavMilliseconds("/no/such.wav", -1), -1);
+    STOP_BELL = true;
+    long long now = 0;
+    NivorSound::SteadyMs = [&now] { return now; };
+    for (now = 0; now < 3000; now += 20) // a bell asked for at every tick for three seconds
+        PlayNivorSound(teleprinterBell);
+    EXPECT_EQ(started.size(), 3000u / 300) << "each one when the last has ended";
+    started.clear();
+    now = 3000;
+    PlayNivorSound(teleprinterBell);
+    now = 3100;
+    PlayNivorSound(bell);
+    PlayNivorSound(beeep);
+    EXPECT_EQ(started, (std::vector<std::string>{RESOURCES + "/Sounds/TeleprinterBell.wav",
+                                                 RESOURCES + "/Sounds/Beep.wav"}))
+        << "the stop bell waits for the teleprinter's; other sounds do not";
+    now = 3300;
+    PlayNivorSound(bell);
+    EXPECT_EQ(started.back(), RESOURCES + "/Sounds/Bell.wav");
+}
+
 TEST(Player, TakesThePathAsOneArgument) {
     const std::string path = "/Applications/Nivor Simulator/Resources/Sounds/Bell.wav";
 #ifdef __APPLE__

@@ -39,6 +39,10 @@ class RunControl : public ConsoleTest {
         NivorSound::StartProcess = [this](const std::vector<std::string> &argv) {
             sounds.push_back(argv.back());
         };
+        // Each look at the sounds' clock a second after the last: no bell still sounds when
+        // the next is rung.
+        savedSoundClock = NivorSound::SteadyMs;
+        NivorSound::SteadyMs = [this] { return soundClock += 1000; };
         NivorMain::FrontTape = [this] { return front; };
         NivorMain::TapeTextOf = [this](QWidget *tape) { return texts.at(tape); };
         NivorMain::ShowStatus = [this](const QString &text) { status = text; };
@@ -74,6 +78,7 @@ class RunControl : public ConsoleTest {
         NivorSeams::SteadyMs = savedSteady;
         NivorSettings::FULLSPEED = false;
         NivorSound::StartProcess = [](const std::vector<std::string> &) {};
+        NivorSound::SteadyMs = savedSoundClock;
         NivorMain::FrontTape = nullptr;
         NivorMain::TapeTextOf = nullptr;
         NivorMain::ShowStatus = nullptr;
@@ -138,4 +143,6 @@ class RunControl : public ConsoleTest {
     std::function<qint64()> savedTime;
     std::function<void(int)> savedSleep;
     std::function<qint64()> savedSteady;
+    std::function<long long()> savedSoundClock;
+    long long soundClock = 0;
 };
