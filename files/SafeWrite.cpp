@@ -20,7 +20,8 @@ SystemCalls RealSystemCalls() {
             [](int descriptor, off_t offset, off_t length) {
                 return ::posix_fallocate(descriptor, offset, length);
             },
-            [](const char *from, const char *to) { return ::rename(from, to); }};
+            [](const char *from, const char *to) { return ::rename(from, to); },
+            [](int descriptor, off_t length) { return ::ftruncate(descriptor, length); }};
 }
 
 SystemCalls System = RealSystemCalls();
@@ -175,14 +176,19 @@ std::string WriteInPlace(const std::string &target, const std::string &bytes) {
         const int refused = System.reserve(file.get(), 0, off_t(bytes.size()));
         // A file system that cannot reserve leaves only the old bytes as the safeguard.
         if (refused != 0 && refused != EOPNOTSUPP) {
+            // A part-way reservation lengthened the file: its old size is given back, and
+            // a file left longer, with zeros at its end, is told.
             struct stat status;
-            if (::fstat(file.get(), &status) == 0 && status.st_size != off_t(old.size()))
-                (void)!::ftruncate(file.get(), off_t(old.size())); // a part-way reservation
+            if (::fstat(file.get(), &status) == 0 && status.st_size != off_t(old.size()) &&
+                System.truncate(file.get(), off_t(old.size())) != 0)
+                return Reason(refused) +
+                       " (and the file could not be cut back to its old size: " + Reason(errno) +
+                       ")";
             return Reason(refused);
         }
     }
     failure = WriteFromStart(file.get(), bytes);
-    if (failure.empty() && ::ftruncate(file.get(), off_t(bytes.size())) != 0)
+    if (failure.empty() && System.truncate(file.get(), off_t(bytes.size())) != 0)
         failure = Reason(errno);
     if (failure.empty())
         failure = Flush(file.get());
@@ -190,7 +196,7 @@ std::string WriteInPlace(const std::string &target, const std::string &bytes) {
         return file.Close();
 
     std::string restoring = WriteFromStart(file.get(), old);
-    if (restoring.empty() && ::ftruncate(file.get(), off_t(old.size())) != 0)
+    if (restoring.empty() && System.truncate(file.get(), off_t(old.size())) != 0)
         restoring = Reason(errno);
     if (restoring.empty())
         restoring = Flush(file.get());

@@ -1,6 +1,8 @@
 // Files written whole or not at all. Afterwards a file holds either every byte of its
 // old content or every byte of the new, whatever fails on the way (a full disk, a quota,
 // an I/O error, a folder that went away); a failure comes back with the system's reason.
+// One case falls short: a file in a folder the user may not write is written in place,
+// and the program killed or the power lost part-way leaves a mix of old and new there.
 // Every writer of the program's files (tapes, the preferences, saved output, the runner's
 // paper and state) writes through here.
 #pragma once
@@ -39,6 +41,8 @@ struct SystemCalls {
     std::function<int(int descriptor, off_t offset, off_t length)> reserve;
     // As rename(2): 0, or -1 with errno set.
     std::function<int(const char *from, const char *to)> rename;
+    // As ftruncate(2): 0, or -1 with errno set.
+    std::function<int(int descriptor, off_t length)> truncate;
 };
 extern SystemCalls System;
 // The system's own calls, for a test to put back.

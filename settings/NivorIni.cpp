@@ -35,7 +35,7 @@ bool Same(const QString &a, const QString &b) {
 
 } // namespace
 
-NivorIni::NivorIni(const QString &path, qint64 maxBytes) : Path(path) {
+NivorIni::NivorIni(const QString &path, qint64 maxBytes) : Path(path), MaxBytes(maxBytes) {
     QByteArray bytes;
     QString error;
     const FileLimits::ReadResult result = FileLimits::ReadRegularFile(path, maxBytes, bytes, error);
@@ -51,13 +51,18 @@ NivorIni::NivorIni(const QString &path, qint64 maxBytes) : Path(path) {
                       result == FileLimits::ReadResult::NotAFile;
         return;
     }
-    const QString text = QString::fromUtf8(bytes);
-    Lines = text.split(QLatin1Char('\n'));
-    if (!Lines.isEmpty() && Lines.last().isEmpty())
-        Lines.removeLast(); // the last line's end
-    for (QString &line : Lines)
-        if (line.endsWith(QLatin1Char('\r')))
+    QList<QByteArray> lines = bytes.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast(); // the last line's end
+    for (QByteArray &line : lines) {
+        if (line.endsWith('\r'))
             line.chop(1);
+        // A line that is not UTF-8 is kept as its bytes, so that writing gives it back as it
+        // was rather than one replacement character, three bytes, for each stray byte.
+        const bool utf8 = QByteArrayView(line).isValidUtf8();
+        Lines.append(utf8 ? QString::fromUtf8(line) : QString::fromLatin1(line));
+        KeptBytes.append(utf8 ? QByteArray() : line);
+    }
 }
 
 // The program's writers save with UpdateFileOrReport; this catches a writer that did not.
@@ -146,12 +151,14 @@ void NivorIni::WriteString(const QString &section, const QString &key, const QSt
             Lines.append(QString());
         Lines.append(QLatin1Char('[') + section + QLatin1Char(']'));
         Lines.append(key + QLatin1Char('=') + value);
+        KeptBytes.resize(Lines.size());
         return;
     }
     const int line = KeyLine(header, key);
     if (line >= 0) {
         const QString &old = Lines[line];
         Lines[line] = old.left(old.indexOf(QLatin1Char('=')) + 1) + value;
+        KeptBytes[line].clear(); // its key, which matched ours, is ASCII
         return;
     }
     // After the section's last line that is not blank: the blank line before the next
@@ -161,6 +168,7 @@ void NivorIni::WriteString(const QString &section, const QString &key, const QSt
         if (!Lines[i].trimmed().isEmpty())
             last = i;
     Lines.insert(last + 1, key + QLatin1Char('=') + value);
+    KeptBytes.insert(last + 1, QByteArray());
 }
 
 void NivorIni::WriteInteger(const QString &section, const QString &key, int value) {
@@ -176,8 +184,16 @@ bool NivorIni::UpdateFile(QString &error) {
     if (LeaveAsItIs)
         return true; // kept whole, as the start told
     QByteArray bytes;
-    for (const QString &line : Lines)
-        bytes += line.toUtf8() + '\n';
+    for (int i = 0; i < Lines.size(); ++i)
+        bytes += (KeptBytes[i].isEmpty() ? Lines[i].toUtf8() : KeptBytes[i]) + '\n';
+    // What the program writes it must read at its next start.
+    if (bytes.size() > MaxBytes) {
+        error = QStringLiteral("they would take %1 bytes, more than the %2 the program reads "
+                               "at its start. The file is left as it was.")
+                    .arg(bytes.size())
+                    .arg(FileLimits::SizeText(MaxBytes));
+        return false;
+    }
     const std::filesystem::path path(QFile::encodeName(Path).toStdString());
     std::error_code made;
     if (path.has_parent_path()) // ~/.local may not exist yet

@@ -32,7 +32,8 @@ class NivorIni {
     void WriteInteger(const QString &section, const QString &key, int value);
     void WriteBool(const QString &section, const QString &key, bool value);
 
-    // Writes the file whole or not at all (SafeWrite), making its folder if need be.
+    // Writes the file whole or not at all (SafeWrite), making its folder if need be, and
+    // only when it is no larger than the constructor reads.
     // False with the system's reason in error when that failed. A file too large to read
     // is left as it is, as the start told: writing it would lose what was not read. So is
     // one that is no regular file (a pipe, a folder), /dev/null apart.
@@ -55,7 +56,10 @@ class NivorIni {
     void BuildIndex() const;
 
     QString Path;
+    qint64 MaxBytes; // what is read; more is never written
     QStringList Lines;
+    // For each line, its bytes when they are not UTF-8 and it was not written since.
+    QList<QByteArray> KeptBytes;
     bool Changed = false;
     QString UnreadReason;
     bool LeaveAsItIs = false;

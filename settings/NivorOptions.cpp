@@ -31,6 +31,10 @@ using namespace NivorSettings;
 
 namespace {
 
+// The font sizes the dialog offers, and the only ones the preferences are read with.
+constexpr int MIN_FONT_SIZE = 6;
+constexpr int MAX_FONT_SIZE = 18;
+
 template <typename Widget> Widget *Place(Widget *widget, int left, int top, int width, int height) {
     widget->setGeometry(left, top, width, height);
     return widget;
@@ -94,14 +98,14 @@ TfmNivorOptions::TfmNivorOptions(QWidget *parent) : QDialog(parent) {
             [this](int index) { ComboNivorResizeChange(index); });
     Label3 = Place(new QLabel(QStringLiteral("Font Size:"), ComboNivorSize), 8, 48, 80, 17);
     seNivorFontSize = Place(new QSpinBox(ComboNivorSize), 88, 44, 72, 24);
-    seNivorFontSize->setRange(6, 18);
+    seNivorFontSize->setRange(MIN_FONT_SIZE, MAX_FONT_SIZE);
     buNivorApply = Place(new QPushButton(QStringLiteral("Apply"), ComboNivorSize), 40, 86, 72, 25);
 
     GroupBox1 = Place(new QGroupBox(QStringLiteral("Editor Font"), this), 8, 272, 336, 72);
     ComboBox2 = Place(new QComboBox(GroupBox1), 8, 24, 128, 24);
     Label2 = Place(new QLabel(QStringLiteral("Size:"), GroupBox1), 149, 28, 32, 17);
     seFontSize = Place(new QSpinBox(GroupBox1), 181, 24, 56, 24);
-    seFontSize->setRange(6, 18);
+    seFontSize->setRange(MIN_FONT_SIZE, MAX_FONT_SIZE);
     buEditApply = Place(new QPushButton(QStringLiteral("Apply"), GroupBox1), 248, 24, 75, 25);
 
     buOK = Place(new QPushButton(QStringLiteral("OK"), this), 24, 360, 72, 25);
@@ -149,7 +153,10 @@ void TfmNivorOptions::ReadOptions(bool) {
     // A hand-edited file that asks for both speeds gets the real one.
     FULLSPEED =
         !REALTIME && ini.ReadBool(QStringLiteral("Other"), QStringLiteral("FullSpeed"), false);
+    // Font sizes within the dialog's range: a hand-edited size of millions shows no text.
     EDIT_FONT_SIZE = ini.ReadInteger(QStringLiteral("Font"), QStringLiteral("FontSize"), 9);
+    if (EDIT_FONT_SIZE < MIN_FONT_SIZE || EDIT_FONT_SIZE > MAX_FONT_SIZE)
+        EDIT_FONT_SIZE = 9;
     EDIT_FONT_NAME = ini.ReadString(QStringLiteral("Font"), QStringLiteral("FontName"),
                                     QStringLiteral("Courier New"));
     SF = ini.ReadInteger(QStringLiteral("NivorFormScaleFactor"), QStringLiteral("SF"), 100);
@@ -157,6 +164,8 @@ void TfmNivorOptions::ReadOptions(bool) {
         SF = 100;
     NIVOR_FONT_SIZE = ini.ReadInteger(QStringLiteral("NivorFormScaleFactor"),
                                       QStringLiteral("FontSize"), TeleprinterFontSize(SF));
+    if (NIVOR_FONT_SIZE < MIN_FONT_SIZE || NIVOR_FONT_SIZE > MAX_FONT_SIZE)
+        NIVOR_FONT_SIZE = TeleprinterFontSize(SF);
 }
 
 // The initial-orders choice is written as the dialog shows it; the running choice

@@ -131,6 +131,37 @@ TEST_F(SafeWriteTest, OldBytesThatCannotBePutBackAreToldToo) {
                          ")");
 }
 
+// A reservation that lengthened the file before the disk refused is cut back; where that
+// fails too, the file is left longer, and the user is told so.
+TEST_F(SafeWriteTest, AReservationThatCannotBeCutBackIsTold) {
+    for (const bool cutBack : {true, false}) {
+        ::chmod((folder + "/shut").c_str(), 0755);
+        std::filesystem::remove_all(folder + "/shut");
+        const std::string path = PutInShutFolder("OLD\n");
+        const AsOwnerOf owner(path);
+        SafeWrite::System.reserve = [](int descriptor, off_t, off_t length) {
+            (void)!::ftruncate(descriptor, length / 2); // room for half, then the disk is full
+            return ENOSPC;
+        };
+        if (!cutBack)
+            SafeWrite::System.truncate = [](int, off_t) {
+                errno = EIO;
+                return -1;
+            };
+        std::string error;
+        EXPECT_FALSE(SafeWrite::WriteFile(path, std::string(100, 'N'), error));
+        SafeWrite::System = SafeWrite::RealSystemCalls();
+        if (cutBack) {
+            EXPECT_EQ(error, std::strerror(ENOSPC));
+            EXPECT_EQ(Read(path), "OLD\n");
+        } else {
+            EXPECT_EQ(error, std::string(std::strerror(ENOSPC)) +
+                                 " (and the file could not be cut back to its old size: " +
+                                 std::strerror(EIO) + ")");
+        }
+    }
+}
+
 TEST_F(SafeWriteTest, AFileKeepsItsPermissionsAndANewOneTakesTheUmask) {
     const std::string old = Put("old.txt", "OLD\n");
     ::chmod(old.c_str(), 0640);

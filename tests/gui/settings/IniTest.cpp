@@ -108,4 +108,36 @@ TEST_F(Ini, AFileThatCannotBeWrittenIsLeftWhole) {
     EXPECT_EQ(Read(), "[A]\nK=5\n");
 }
 
+// Bytes that are not UTF-8 are given back as they were, however often the file is written;
+// a line the program writes again is its own.
+TEST_F(Ini, BytesThatAreNotUtf8AreKeptAsTheyWere) {
+    const QByteArray file = "[Other]\nFontName=Caf\xE9 \xFF\nA=\xC3\n[Recent]\nfile0=/t\xE9.txt\n";
+    Write(file);
+    for (int start = 0; start < 3; ++start) {
+        NivorIni ini(path);
+        ini.WriteInteger(QStringLiteral("Other"), QStringLiteral("A"), 1);
+        QString error;
+        ASSERT_TRUE(ini.UpdateFile(error)) << error.toStdString();
+    }
+    EXPECT_EQ(Read(), "[Other]\nFontName=Caf\xE9 \xFF\nA=1\n[Recent]\nfile0=/t\xE9.txt\n");
+}
+
+// Whatever the program writes, its next start reads: a file that would grow beyond what it
+// reads is not written, and the reason says so.
+TEST_F(Ini, AFileTooLargeToReadBackIsNotWrittenAndSaysWhy) {
+    const QByteArray kept = "[Other]\n" + QByteArray(1000, ';') + "\n";
+    Write(kept);
+    NivorIni ini(path, kept.size() + 10);
+    ini.WriteString(QStringLiteral("Other"), QStringLiteral("K"), QStringLiteral("12345678"));
+    QString error;
+    EXPECT_FALSE(ini.UpdateFile(error)) << "one byte too many";
+    EXPECT_TRUE(error.contains(QStringLiteral("would take %1 bytes").arg(kept.size() + 11)))
+        << error.toStdString();
+    EXPECT_EQ(Read(), kept);
+    ini.WriteString(QStringLiteral("Other"), QStringLiteral("K"), QStringLiteral("1234567"));
+    EXPECT_TRUE(ini.UpdateFile(error)) << "as large as is read";
+    const NivorIni again(path, kept.size() + 10);
+    EXPECT_EQ(again.ReadString(QStringLiteral("Other"), QStringLiteral("K"), QString()), "1234567");
+}
+
 } // namespace

@@ -2,6 +2,8 @@
 // the places of the windows.
 #include "PrefsFixture.h"
 
+#include "console/StoreWindow.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
@@ -415,6 +417,50 @@ TEST_F(Prefs, AWindowPartlyOffTheScreenIsMovedJustEnoughOntoIt) {
     EXPECT_EQ(fmMain->geometry(), QRect(screen.width() - width, screen.height() - fmMain->height(),
                                         width, fmMain->height()));
     EXPECT_EQ(NivorForm1->geometry(), QRect(screen.width() - 614, screen.height() - 386, 614, 386));
+}
+
+// Every window and box stands wholly on a screen: the store window from a place above and
+// left of it, a tape window from a size far larger than the screen (made as large as the
+// screen), and the message of what the start left unread however many files it names.
+TEST_F(Prefs, StoredPlacesAndSizesBeyondTheScreenStandWhollyOnIt) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QString tape = WriteFile("big.txt", "T64K\n");
+    WritePrefsFile("[StoreWindowPlacement]\nTop=-99\nLeft=-99\nWidth=600\nHeight=400\n"
+                   "[Recent]\nNum=1\nfile0=" +
+                   tape.toUtf8() + "\nfile0Coords=0200001099999999\n");
+    for (int i = 0; i < 2000; ++i)
+        FileLimits::Note(QStringLiteral("Cannot read file /tapes/%1.txt: it is a pipe").arg(i));
+    fmMain->show(); // the start: the most recent tape reopened at its size
+    QApplication::processEvents();
+    ASSERT_TRUE(fmEditFront);
+    EXPECT_TRUE(screen.contains(fmEditFront->frameGeometry())) << "the tape window";
+    const QStringList told = questions.filter(QStringLiteral("/tapes/0.txt"));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0].count(QStringLiteral("Cannot read file")), Main::UNREAD_NOTES_LISTED);
+    EXPECT_TRUE(told[0].endsWith(QStringLiteral("... and 1990 more."))) << told[0].toStdString();
+
+    delete StoreWindow; // made afresh, as at the first Nivor > Store after a start
+    fmMain->miNivorStore->trigger();
+    EXPECT_TRUE(screen.contains(StoreWindow->frameGeometry())) << "the store window";
+    EXPECT_EQ(StoreWindow->size(), QSize(600, 400));
+    StoreWindow->close();
+    fmEditFront->close();
+    NivorForm1->hide();
+}
+
+// Font sizes are read within the range the Options dialog offers.
+TEST_F(Prefs, FontSizesBeyondTheDialogsRangeReadAsTheirDefaults) {
+    for (const char *size : {"2147483647", "0", "-3", "19", "5"}) {
+        WritePrefsFile(QByteArray("[Font]\nFontSize=") + size +
+                       "\n[NivorFormScaleFactor]\nSF=133\nFontSize=" + size + "\n");
+        fmNivorOptions->ReadOptions(false);
+        EXPECT_EQ(NivorSettings::EDIT_FONT_SIZE, 9) << size;
+        EXPECT_EQ(NivorSettings::NIVOR_FONT_SIZE, NivorSettings::TeleprinterFontSize(133)) << size;
+    }
+    WritePrefsFile("[Font]\nFontSize=18\n[NivorFormScaleFactor]\nFontSize=6\n");
+    fmNivorOptions->ReadOptions(false);
+    EXPECT_EQ(NivorSettings::EDIT_FONT_SIZE, 18);
+    EXPECT_EQ(NivorSettings::NIVOR_FONT_SIZE, 6);
 }
 
 // A larger console from the options dialog is moved onto the screen; one larger than the
