@@ -15,6 +15,7 @@
 #include <QShortcut>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TfmEdit *fmEditFront = nullptr;
@@ -187,7 +188,6 @@ void TfmEdit::SetHint(const QString &hint) {
 void TfmEdit::FormActivate() {
     SetFrontTape(this);
     UpdateMainMenus();
-    EditMemo->SetGutterWidth(50);
     CheckFileOnDisk();
 }
 
@@ -206,6 +206,14 @@ void TfmEdit::NoteFileOnDisk() {
     const QFileInfo file(Hint());
     fileTime = file.exists() ? file.lastModified() : QDateTime();
     fileSize = file.exists() ? file.size() : -1;
+}
+
+bool TfmEdit::FileChangedOnDisk() const {
+    if (!fileNoted || !HasFile(Hint()))
+        return false;
+    const QFileInfo file(Hint());
+    return (file.exists() ? file.lastModified() : QDateTime()) != fileTime ||
+           (file.exists() ? file.size() : -1) != fileSize;
 }
 
 void TfmEdit::CheckFileOnDisk() {
@@ -263,7 +271,7 @@ void TfmEdit::ShowPlace(const NivorMain::TapePlace &place) {
             document->findBlockByNumber(qBound(0, place.line - 1, document->blockCount() - 1));
         cursor.setPosition(block.position());
         if (place.kind == TapePlace::Character) {
-            const QString line = block.text();
+            const QString line = TapeEditor::LineText(block);
             const int column = ColumnOfByte(line, place.byte, Encoding);
             const int length = column < line.size() && line.at(column).isHighSurrogate() ? 2 : 1;
             cursor.setPosition(block.position() + column);
@@ -357,4 +365,10 @@ void TfmEdit::closeEvent(QCloseEvent *event) {
     }
     FormClose();
     event->accept(); // hidden, not destroyed: it lives until the program ends
+    // Its place on the screen goes, though: a screen reader would list the closed window
+    // among the program's windows, named "disabled".
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible())
+            destroy();
+    });
 }

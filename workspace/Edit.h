@@ -44,6 +44,8 @@ class TfmEdit : public QWidget {
     // here are lost only when the user says so.
     void NoteFileOnDisk();
     void CheckFileOnDisk();
+    // Another program has changed the file since the window last read, wrote or checked it.
+    bool FileChangedOnDisk() const;
 
     TapeEditor *EditMemo;
     TapeEncoding Encoding = TapeEncoding::Utf8; // of the file the tape was read from

@@ -9,8 +9,11 @@ TfmGoToLine::TfmGoToLine(QWidget *parent, int lineCount, int current) : QDialog(
     setWindowTitle(QStringLiteral("Go to Line"));
     Label1 = new QLabel(QStringLiteral("&Line number (1 to %1):").arg(lineCount), this);
     seLine = new QSpinBox(this);
-    seLine->setRange(1, qMax(1, lineCount));
+    // Any whole number may be typed, its sign too: one beyond the tape goes to the nearest
+    // line, as the editor's Go to Line does, rather than losing its minus sign.
+    seLine->setRange(-TYPED_LIMIT, TYPED_LIMIT);
     seLine->setValue(current);
+    lastLine = qMax(1, lineCount);
     Label1->setBuddy(seLine);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -23,5 +26,5 @@ TfmGoToLine::TfmGoToLine(QWidget *parent, int lineCount, int current) : QDialog(
 }
 
 int TfmGoToLine::Line() const {
-    return seLine->value();
+    return qBound(1, seLine->value(), lastLine);
 }

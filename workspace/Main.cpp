@@ -306,8 +306,14 @@ void TfmMain::FormShow() {
             OpenTapeFile(path);
     Starting = false;
     UpdateMenus();
-    // What was left unread, told once when both windows stand.
-    const QStringList notes = FileLimits::TakeNotes();
+    // What was left unread, told once when both windows stand; so many notes that the
+    // message would stand taller than the screen are counted rather than listed.
+    QStringList notes = FileLimits::TakeNotes();
+    if (notes.size() > UNREAD_NOTES_LISTED) {
+        const qsizetype more = notes.size() - UNREAD_NOTES_LISTED;
+        notes.resize(UNREAD_NOTES_LISTED);
+        notes << QStringLiteral("... and %1 more.").arg(more);
+    }
     if (!notes.isEmpty())
         QTimer::singleShot(0, this, [this, notes] {
             NivorSeams::ShowMessageBox(this, QMessageBox::Warning, UNREAD_TITLE,

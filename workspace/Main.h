@@ -36,6 +36,7 @@ extern bool RASPBIAN;                    // a Raspberry Pi Linux; the console la
 constexpr int MAX_RECENT = 8;
 // The title of the one message that tells what the start left unread.
 inline const QString UNREAD_TITLE = QStringLiteral("Files left unread");
+constexpr int UNREAD_NOTES_LISTED = 10; // the rest are counted
 
 } // namespace Main
 
@@ -59,7 +60,8 @@ void PlaceWindow(QWidget *window, int left, int top, int width, int height);
 // asking that window managers honour, even where Qt thinks the window stands there.
 void PlaceFrame(QWidget *window, const QPoint &corner);
 // A window whose frame would stand partly off its screen is moved just enough to stand
-// wholly on it; one larger than the screen has its top left corner on it.
+// wholly on it; one larger than the screen is made as large as the screen, or, when its
+// size is fixed, has its top left corner on it.
 void KeepOnScreen(QWidget *window);
 // Whether a stored size is no larger than the screens together, and a stored place puts
 // a window of that size on a screen, at least in part. In 64 bits: a hand-edited file
@@ -232,12 +234,19 @@ class TfmMain : public QMainWindow {
     void PlaceTabs();
     // No tape window is open.
     bool NoTape() const;
+    // Where the front tape's commands take their keys: its edit and file commands from a
+    // tape window and the main window, its file commands alone from the console; from the
+    // store window, the Breakpoints window or a dialog none, and the keys act there.
+    enum class TapeKeys { All, FileOnly, None };
+    TapeKeys TapeKeysHere() const;
     TapeEditor *FrontEditor() const;
     void Search(bool down);
     // The Find box (and the Replace dialog's) reddish after a search that found nothing.
     void ShowNotFound(bool notFound);
     bool ReadFileOrReport(const QString &path, QString &text, TapeEncoding &encoding,
                           qint64 maxBytes = FileLimits::TAPE_BYTES);
+    // When another program has changed W's file, whether the user will save over it.
+    bool SaveOverOutsideChange(TfmEdit *W);
     // Writes W's text to path in W's encoding and clears its modified mark.
     bool WriteFileOrReport(TfmEdit *W, const QString &path);
     // The path from the save dialog, ".txt" added to a name without an extension; empty

@@ -197,10 +197,22 @@ void TfmMain::miFileSaveClick(TfmEdit *W) {
         NivorSeams::ShowErrorBox(this, QStringLiteral("This is a read only file. Use Save As to "
                                                       "save with a new name or in a different "
                                                       "location."));
-    else if (WriteFileOrReport(W, W->Hint()))
+    else if (SaveOverOutsideChange(W) && WriteFileOrReport(W, W->Hint()))
         W->NoteFileOnDisk();
     UpdateMenus();
     ReturnToTape(W);
+}
+
+// A save from another window than the tape's (the console, the toolbar) comes before the
+// tape's window could see the change: the file is looked at every time.
+bool TfmMain::SaveOverOutsideChange(TfmEdit *W) {
+    if (!W->FileChangedOnDisk())
+        return true;
+    return NivorSeams::ShowMessageBox(
+               this, QMessageBox::Warning, QStringLiteral("Save"),
+               W->Hint() + QStringLiteral(" has been changed by another program since this window "
+                                          "read it.\nSave this window's tape over it?"),
+               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 void TfmMain::miFileSaveAsClick(TfmEdit *W) {

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStatusBar>
 
@@ -49,12 +50,22 @@ void TfmMain::ShowNotFound(bool notFound) {
 // Case ignored; a match becomes the selection, so the next search starts beyond it.
 bool TfmMain::FindInFront(const QString &text, bool down) {
     TapeEditor *editor = FrontEditor();
+    // The search goes line by line: a text with a line end in it is never found.
+    static const QRegularExpression LINE_END(QStringLiteral("[\\n\\r\\x{2029}]"));
+    const bool oneLine = !text.contains(LINE_END);
     bool wrapped = false;
-    const bool found = editor && editor->FindText(text, down, wrapped);
+    const bool found = editor && oneLine && editor->FindText(text, down, wrapped);
     ShowNotFound(editor && !text.isEmpty() && !found);
     if (!found) {
         NivorSound::PlayNivorSound(NivorSound::beeep);
-        if (editor && !text.isEmpty())
+        if (!editor)
+            return false;
+        if (text.isEmpty())
+            StatusBar->showMessage(QStringLiteral("Type the text to find in the Find box"));
+        else if (!oneLine)
+            StatusBar->showMessage(
+                QStringLiteral("A search finds text within a line: search for one line at a time"));
+        else
             StatusBar->showMessage(QStringLiteral("Not found: ") + text);
         return false;
     }

@@ -23,17 +23,48 @@ class Gutter : public QWidget {
 constexpr int MARK_WIDTH = 4;
 const QColor READER_LINE_COLOUR(255, 236, 160); // pale amber, beneath the colouring
 
-class LineMarkData : public QTextBlockUserData {
-  public:
-    explicit LineMarkData(TapeEditor::LineMark mark) : mark(mark) {}
-    TapeEditor::LineMark mark;
-};
+// Characters the editor cannot show as they stand: a paragraph separator and U+FDD0 and
+// U+FDD1 are the document's own marks for a line end and a frame, a line separator breaks
+// the line it is in, and controls and format characters draw nothing though the reader
+// refuses them. Each is shown as a mark the reader refuses too, the character itself kept
+// in the mark's format, so that the underline and the jump to a refused character show it
+// and saving gives it back as it was.
+constexpr char16_t MARK_CHARACTER = 0xFFFD;
+constexpr int KEPT_CHARACTER = QTextFormat::UserProperty + 1;
 
-void SetMark(QTextBlock block, TapeEditor::LineMark mark) {
-    if (auto *data = static_cast<LineMarkData *>(block.userData()))
-        data->mark = mark;
-    else
-        block.setUserData(new LineMarkData(mark)); // the document owns it
+bool ShownAsMark(char16_t c) {
+    if (c == u'\t' || c == u'\n')
+        return false;
+    if (c == 0x2028 || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1)
+        return true;
+    const QChar::Category category = QChar::category(c);
+    return category == QChar::Other_Control || category == QChar::Other_Format;
+}
+
+bool HoldsMarkedCharacters(const QString &text) {
+    for (const QChar c : text)
+        if (ShownAsMark(c.unicode()))
+            return true;
+    return false;
+}
+
+// Inserts text at the cursor, each character ShownAsMark as its mark; the rest in the
+// plain format, so that nothing typed or inserted takes a mark's format from beside it.
+void InsertShowingMarks(QTextCursor &cursor, const QString &text) {
+    const QTextCharFormat plain;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!ShownAsMark(text.at(i).unicode()))
+            continue;
+        if (i > start)
+            cursor.insertText(text.mid(start, i - start), plain);
+        QTextCharFormat kept;
+        kept.setProperty(KEPT_CHARACTER, int(text.at(i).unicode()));
+        cursor.insertText(QString(QChar(MARK_CHARACTER)), kept);
+        start = i + 1;
+    }
+    if (start < text.size())
+        cursor.insertText(text.mid(start), plain);
 }
 
 } // namespace
@@ -43,43 +74,80 @@ TapeEditor::TapeEditor(QWidget *parent) : QPlainTextEdit(parent), gutter(new Gut
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(this, &QPlainTextEdit::updateRequest, this,
             [this](const QRect &rect, int dy) { UpdateGutter(rect, dy); });
-    connect(document(), &QTextDocument::contentsChange, this,
-            [this](int position, int removed, int added) {
-                MarkChangedLines(position, removed, added);
-            });
     SetGutterWidth(gutterWidth);
+    connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { FitGutter(); });
 }
 
-TapeEditor::LineMark TapeEditor::MarkOf(const QTextBlock &block) {
-    const auto *data = static_cast<const LineMarkData *>(block.userData());
-    return data ? data->mark : Unchanged;
+// A line's revision is the document's at the line's last change, and Undo gives a line
+// back the revision it had: a line undone to its loaded text is unchanged again, however
+// far the change reached (Replace All). Saving makes a changed line's revision negative.
+TapeEditor::LineMark TapeEditor::MarkOf(const QTextBlock &block) const {
+    const int revision = block.revision();
+    if (revision < 0)
+        return Saved;
+    return revision > loadedRevision ? Changed : Unchanged;
 }
 
 void TapeEditor::LoadText(const QString &text) {
-    loading = true;     // new lines carry no marks
-    setPlainText(text); // also empties the undo history
-    loading = false;
+    if (!HoldsMarkedCharacters(text)) {
+        setPlainText(text); // also empties the undo history
+    } else {
+        setPlainText(QString());
+        document()->setUndoRedoEnabled(false);
+        QTextCursor cursor(document());
+        InsertShowingMarks(cursor, text);
+        document()->setUndoRedoEnabled(true);
+        moveCursor(QTextCursor::Start);
+    }
+    loadedRevision = document()->revision(); // every line now unchanged
     SetModified(false);
     gutter->update();
 }
 
 QString TapeEditor::Text() const {
     QString text = document()->toRawText();
+    if (text.contains(QChar(MARK_CHARACTER))) {
+        text.clear();
+        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+            if (block.position() > 0)
+                text += QLatin1Char('\n');
+            text += LineText(block);
+        }
+        return text;
+    }
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     return text;
+}
+
+QString TapeEditor::LineText(const QTextBlock &block) {
+    QString line = block.text();
+    if (!line.contains(QChar(MARK_CHARACTER)))
+        return line;
+    for (QTextBlock::iterator part = block.begin(); !part.atEnd(); ++part) {
+        const QTextFragment fragment = part.fragment();
+        const QVariant kept = fragment.charFormat().property(KEPT_CHARACTER);
+        if (!kept.isValid())
+            continue;
+        const int from = fragment.position() - block.position();
+        for (int i = from; i < from + fragment.length() && i < line.size(); ++i)
+            if (line.at(i) == QChar(MARK_CHARACTER))
+                line[i] = QChar(char16_t(kept.toInt()));
+    }
+    return line;
 }
 
 void TapeEditor::MarkLinesSaved() {
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
         if (MarkOf(block) == Changed)
-            SetMark(block, Saved);
+            block.setRevision(-block.revision());
     gutter->update();
 }
 
 void TapeEditor::ReplaceSelection(const QString &text) {
     QTextCursor cursor = textCursor();
     cursor.beginEditBlock();
-    cursor.insertText(text);
+    cursor.removeSelectedText();
+    InsertShowingMarks(cursor, text);
     cursor.endEditBlock();
     setTextCursor(cursor);
 }
@@ -149,6 +217,14 @@ void TapeEditor::GoToLine(int line) {
     centerCursor();
 }
 
+void TapeEditor::FitGutter() {
+    const QString widest(QString::number(blockCount()).size(), QLatin1Char('9'));
+    const int needed = fontMetrics().horizontalAdvance(widest) + MARK_WIDTH + 8;
+    const int width = qMax(MIN_GUTTER_WIDTH, needed);
+    if (width != gutterWidth)
+        SetGutterWidth(width);
+}
+
 void TapeEditor::SetGutterWidth(int width) {
     gutterWidth = width;
     setViewportMargins(gutterWidth, 0, 0, 0);
@@ -170,6 +246,8 @@ void TapeEditor::SetModified(bool modified) {
 }
 
 bool TapeEditor::event(QEvent *event) {
+    if (event->type() == QEvent::FontChange)
+        FitGutter();
     // Ctrl+Shift keys are the console's commands (Ctrl+Shift+Z is Stop, not Redo):
     // leave them to the program's shortcuts instead of the editor's own key bindings.
     if (event->type() == QEvent::ShortcutOverride) {
@@ -193,25 +271,12 @@ void TapeEditor::insertFromMimeData(const QMimeData *source) {
         return;
     const QString text = source->text();
     if (!text.isEmpty())
-        insertPlainText(text);
+        ReplaceSelection(text);
 }
 
 void TapeEditor::resizeEvent(QResizeEvent *event) {
     QPlainTextEdit::resizeEvent(event);
     SetGutterWidth(gutterWidth);
-}
-
-void TapeEditor::MarkChangedLines(int position, int, int charsAdded) {
-    if (loading)
-        return;
-    QTextBlock block = document()->findBlock(position);
-    const QTextBlock last = document()->findBlock(position + charsAdded);
-    while (block.isValid()) {
-        SetMark(block, Changed);
-        if (block == last)
-            break;
-        block = block.next();
-    }
 }
 
 void TapeEditor::UpdateGutter(const QRect &rect, int dy) {

@@ -15,6 +15,8 @@ class TapeEditor : public QPlainTextEdit {
     // The text with every character as loaded or typed, lines joined by LF. (Qt's plain
     // text turns a no-break space into a blank.)
     QString Text() const;
+    // A line's text as Text() has it: a character shown as a mark is given back.
+    static QString LineText(const QTextBlock &block);
     // Saved lines keep a mark of their own until they change again.
     void MarkLinesSaved();
     // One undoable edit: replaces the selection, or inserts at the caret.
@@ -36,18 +38,18 @@ class TapeEditor : public QPlainTextEdit {
     // The caret to the start of a line (counted from 1, kept within the tape), in view.
     void GoToLine(int line);
 
+    // The line numbers' margin: 50 pixels, or wider when the last line's number needs it.
     int GutterWidth() const { return gutterWidth; }
-    void SetGutterWidth(int width);
 
     bool CanUndo() const;
     bool CanRedo() const;
     bool Modified() const;
     void SetModified(bool modified);
 
-    // Which lines were changed, and which of those have been saved. Kept in each line's
-    // user data: its block state is the colouring's.
+    // Which lines were changed since the tape was loaded, and which of those have been
+    // saved since. Read from each line's revision: its block state is the colouring's.
     enum LineMark { Unchanged, Changed, Saved };
-    static LineMark MarkOf(const QTextBlock &block);
+    LineMark MarkOf(const QTextBlock &block) const;
 
     void PaintGutter(QPaintEvent *event);
 
@@ -60,10 +62,12 @@ class TapeEditor : public QPlainTextEdit {
     void insertFromMimeData(const QMimeData *source) override;
 
   private:
-    void MarkChangedLines(int position, int charsRemoved, int charsAdded);
+    void FitGutter();
+    void SetGutterWidth(int width);
     void UpdateGutter(const QRect &rect, int dy);
 
     QWidget *gutter;
-    int gutterWidth = 50;
-    bool loading = false;
+    static constexpr int MIN_GUTTER_WIDTH = 50;
+    int gutterWidth = MIN_GUTTER_WIDTH;
+    int loadedRevision = 0; // the document's revision when the text was loaded
 };

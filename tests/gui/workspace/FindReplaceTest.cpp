@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextBlock>
 
 namespace {
 
@@ -106,6 +107,44 @@ TEST_F(Workspace, ANotFoundSearchIsShownAsWellAsHeard) {
     fmMain->miEditFindNextClick();
     EXPECT_EQ(Selection(window), Span(5, 7));
     EXPECT_FALSE(Reddish(fmMain->Edit1)) << "found";
+
+    // An empty box and a text with a line end say what is wrong, not an old Not found.
+    fmMain->Edit1->setText(QStringLiteral("zz"));
+    fmMain->sbDownClick();
+    fmMain->Edit1->clear();
+    fmMain->sbDownClick();
+    EXPECT_EQ(Status(), "Type the text to find in the Find box");
+    EXPECT_FALSE(Reddish(fmMain->Edit1));
+    EXPECT_FALSE(fmMain->FindInFront(QStringLiteral("T64K\nPF"), true));
+    EXPECT_EQ(Status(), "A search finds text within a line: search for one line at a time");
+    EXPECT_EQ(Beeps(), 4);
+}
+
+// The margin marks only the lines Replace All changed, and none once it is undone; a save
+// marks them saved.
+TEST_F(Workspace, ReplaceAllMarksOnlyItsLinesAndUndoClearsTheMarks) {
+    TfmEdit *window = Open(WriteFile("marks.txt", "T64K\nPF\nZF\nPF\nZF\n"));
+    TapeEditor *editor = window->EditMemo;
+    const auto marks = [editor] {
+        QString shown;
+        for (QTextBlock line = editor->document()->begin(); line.isValid(); line = line.next())
+            shown += QLatin1Char("UCS"[editor->MarkOf(line)]);
+        return shown;
+    };
+    EXPECT_EQ(marks(), "UUUUU");
+    EXPECT_EQ(editor->ReplaceAll(QStringLiteral("PF"), QStringLiteral("QF")), 2);
+    EXPECT_EQ(marks(), "UCUCU") << "the lines between are untouched";
+    editor->undo();
+    EXPECT_EQ(marks(), "UUUUU") << "undone, nothing is changed";
+    editor->redo();
+    EXPECT_EQ(marks(), "UCUCU");
+    fmMain->miFileSaveClick(window);
+    EXPECT_EQ(marks(), "USUSU");
+    editor->moveCursor(QTextCursor::Start);
+    Type(window, QStringLiteral("Z"));
+    EXPECT_EQ(marks(), "CSUSU");
+    editor->undo();
+    EXPECT_EQ(marks(), "USUSU");
 }
 
 TEST_F(Workspace, ReplaceAllIsOneStepOfUndo) {
@@ -197,5 +236,12 @@ TEST_F(Workspace, GoToLinePutsTheCaretAtTheStartOfThatLine) {
         if (c.typed) {
             EXPECT_EQ(window->EditMemo->textCursor().positionInBlock(), 0);
         }
+    }
+    // Typed as a user types it, a minus sign is kept: -3 is before the first line.
+    for (const char *keys : {"-3", "3"}) {
+        TfmGoToLine dialog(fmMain, 4, 4);
+        dialog.seLine->selectAll();
+        QTest::keyClicks(dialog.seLine, QString::fromLatin1(keys));
+        EXPECT_EQ(dialog.Line(), keys[0] == '-' ? 1 : 3) << keys;
     }
 }

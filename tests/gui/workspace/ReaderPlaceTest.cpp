@@ -70,6 +70,34 @@ TEST_F(ReaderPlace, ARefusedCharacterIsSelectedInItsTapeBroughtForward) {
     EXPECT_EQ(other->EditMemo->ReaderLine(), 0) << "only the tape read is marked";
 }
 
+// A character that draws nothing, or that the editor would take for a line end, stands in
+// its line as a visible mark: the reader's line numbers are the window's, and the jump
+// selects the mark.
+TEST_F(ReaderPlace, AnInvisibleRefusedCharacterIsAMarkThatTheJumpSelects) {
+    const char *const refused[] = {
+        "\xE2\x80\x8B", // a zero-width space
+        "\xE2\x80\xA9", // a paragraph separator
+        "\xEF\xB7\x90", // U+FDD0
+        "\x0C",         // a form feed
+    };
+    for (const char *bytes : refused) {
+        errors.clear();
+        TfmEdit *tape = Open(WriteFile(
+            "invisible.txt", QByteArray("T64K GK\n[one\xE2\x80\xA8two] Z") + bytes + "F\nEZPF\n"));
+        ASSERT_EQ(tape->EditMemo->blockCount(), 3) << "as many lines as the reader counts";
+        StartWithAnotherTapeInFront();
+        RunToTheStop();
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0].startsWith("Illegal character on line number 2"))
+            << errors[0].toStdString();
+        EXPECT_EQ(Caret(tape).selectedText(), QString(QChar(0xFFFD)));
+        EXPECT_EQ(Caret(tape).blockNumber(), 1);
+        EXPECT_EQ(ColumnOf(Caret(tape)), 11);
+        tape->close();
+        other->close();
+    }
+}
+
 TEST_F(ReaderPlace, AtTheEndOfTheTapeTheCaretStandsAtTheEnd) {
     TfmEdit *tape = Open(WriteFile("unended.txt", "T64K GK\nZF [no start]"));
     StartWithAnotherTapeInFront();

@@ -24,6 +24,15 @@ TEST_F(Workspace, OpenEditSaveKeepsEveryUntouchedByteAndWritesLineEndsAsLineFeed
         {"Latin-1, a no-break space among them", "caf\xE9\xA0\n", "Z", "Zcaf\xE9\xA0\n"},
         {"CRLF line ends, written back as the system's LF", "T64K\r\nGK\r\n", "Z", "ZT64K\nGK\n"},
         {"no line end after the last line: one is written", "T64K", "Z", "ZT64K\n"},
+        // Shown as marks, kept as they were: separators, the editor's own frame marks,
+        // characters that draw nothing, a control of a Latin-1 tape.
+        {"characters shown as marks",
+         "A\xE2\x80\xA9"
+         "F \xEF\xB7\x90\xEF\xB7\x91\n\x0C\xE2\x80\xA8\xE2\x80\x8B\xEF\xBB\xBFZF\n",
+         "Z",
+         "ZA\xE2\x80\xA9"
+         "F \xEF\xB7\x90\xEF\xB7\x91\n\x0C\xE2\x80\xA8\xE2\x80\x8B\xEF\xBB\xBFZF\n"},
+        {"a control of a Latin-1 tape", "caf\xE9\x85\x7F\n", "Z", "Zcaf\xE9\x85\x7F\n"},
         // Latin-1 has no lambda: the tape becomes UTF-8 rather than lose what was typed.
         {"Latin-1 with a character Latin-1 has not", "caf\xE9\n", "\xCE\xBB",
          "\xCE\xBB"

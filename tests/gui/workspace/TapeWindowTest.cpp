@@ -1,6 +1,7 @@
 // Tape windows: making, opening, saving, closing, inserting, searching, the file format.
 #include "WorkspaceFixture.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,35 @@ TEST_F(Workspace, UntitledNumbering) {
     TfmEdit *third = fmMain->miFileNewClick();
     EXPECT_EQ(third->Caption(), "Untitled 3") << "Open took number 2 and kept it";
     EXPECT_EQ(fmEditFront, third);
+}
+
+// The line numbers' margin is as wide as the last line's number needs, at any font size.
+TEST_F(Workspace, TheLineNumberMarginFitsTheLastLinesNumber) {
+    TfmEdit *window = fmMain->miFileNewClick();
+    TapeEditor *editor = window->EditMemo;
+    QFont font = editor->font();
+    font.setPointSize(12);
+    editor->setFont(font);
+    EXPECT_EQ(editor->GutterWidth(), 50);
+    editor->LoadText(QStringLiteral("PF\n").repeated(355136) + QStringLiteral("PF"));
+    const int number = QFontMetrics(font).horizontalAdvance(QStringLiteral("355137"));
+    EXPECT_GE(editor->GutterWidth(), number + 4 + 4) << "the number, its gap and the change mark";
+    EXPECT_EQ(editor->viewport()->geometry().left(), editor->GutterWidth() + editor->frameWidth());
+    editor->LoadText(QStringLiteral("PF"));
+    EXPECT_EQ(editor->GutterWidth(), 50);
+}
+
+// A closed tape window leaves the program's windows that a screen reader lists.
+TEST_F(Workspace, AClosedTapeWindowIsNoLongerAWindowOfTheProgram) {
+    TfmEdit *window = fmMain->miFileNewClick();
+    QApplication::processEvents();
+    ASSERT_TRUE(QGuiApplication::topLevelWindows().contains(window->windowHandle()));
+    window->close();
+    QApplication::processEvents();
+    QAccessibleInterface *application = QAccessible::queryAccessibleInterface(qApp);
+    for (int i = 0; i < application->childCount(); ++i)
+        EXPECT_NE(application->child(i)->text(QAccessible::Name), "disabled");
+    EXPECT_EQ(window->Caption(), "disabled") << "the window itself lives on";
 }
 
 TEST_F(Workspace, CaptionsAndHintsFromFileNames) {
@@ -468,6 +498,28 @@ TEST_F(Workspace, AFileChangedOnDiskIsOfferedForReloading) {
         Activate(other);
         Activate(window);
         EXPECT_EQ(questions.size(), 1) << "asked once for the change";
+        window->EditMemo->SetModified(false);
+        window->close();
+    }
+}
+
+// Ctrl+S from the console or the toolbar saves a tape whose window never became active
+// after the change: the save itself looks at the file and asks before writing over it.
+TEST_F(Workspace, ASaveFromAnotherWindowAsksBeforeWritingOverAnOutsideChange) {
+    for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+        const QString path = WriteFile("theirs.txt", "OLD\n");
+        TfmEdit *window = Open(path);
+        Type(window, QStringLiteral("W"));
+        WriteFile("theirs.txt", "THEIR CHANGE\n");
+        questions.clear();
+        answers << answer;
+        fmMain->miFileSaveClick(); // the front tape, its window not activated again
+        ASSERT_EQ(questions.size(), 1) << answer;
+        EXPECT_TRUE(questions[0].startsWith(path + " has been changed by another program"));
+        EXPECT_EQ(ReadFile(path), answer == QMessageBox::Yes ? "WOLD\n" : "THEIR CHANGE\n");
+        EXPECT_EQ(window->EditMemo->Modified(), answer == QMessageBox::No);
+        fmMain->miFileSaveClick(window);
+        EXPECT_EQ(questions.size(), answer == QMessageBox::Yes ? 1 : 2) << "asked again till saved";
         window->EditMemo->SetModified(false);
         window->close();
     }
