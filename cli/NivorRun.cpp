@@ -421,7 +421,7 @@ std::string Listing(const std::vector<ListedWord> &words, const std::string &tap
                                       : std::string();
         char columns[64];
         std::snprintf(columns, sizeof columns, "%5d %4d  %-10s %7d  ", w.line, w.address,
-                      OrderText(w.word).c_str(), NivorDebug::ShortInteger(w.word));
+                      NivorSim::OrderText(w.word).c_str(), NivorDebug::ShortInteger(w.word));
         listing += columns + line + "\n";
     }
     return listing;
