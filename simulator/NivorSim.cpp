@@ -445,7 +445,7 @@ template <bool KeepHistory> Batch RunPlain(std::uint64_t limit, bool endAtOutput
                                  : RunPlain<false, KeepHistory>(limit, endAtOutput);
 }
 
-// The checked way, while a breakpoint, a watchpoint or the history is set.
+// The checked way, while a breakpoint or a watchpoint is set or the profile is kept.
 Batch RunChecked(std::uint64_t limit, bool endAtOutput) {
     std::uint64_t obeyed = 0;
     while (obeyed < limit) {
