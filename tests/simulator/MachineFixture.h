@@ -24,10 +24,11 @@ class MachineTest : public ::testing::Test {
             started.push_back(argv.back());
         };
         NivorSound::Pause = [this](int ms) { pauses.push_back(ms); };
-        // Each look at the clock a second after the last: no bell still sounds when the
-        // next is rung, unless a test turns the clock itself.
+        // Each look at the clock a second after the last, in this test and the ones before it
+        // in the same process: no bell still sounds when the next is rung, unless a test
+        // turns the clock itself.
         savedSteadyMs = NivorSound::SteadyMs;
-        NivorSound::SteadyMs = [this] { return soundClock += 1000; };
+        NivorSound::SteadyMs = [] { return soundClock += 1000; };
         NivorSound::SOUND = true;
         NivorSound::TELEPRINTER_SOUND = false;
         NivorSound::STOP_BELL = false;
@@ -69,7 +70,7 @@ class MachineTest : public ::testing::Test {
     std::vector<std::string> messages;
     std::vector<std::string> started; // the sound files the player was given
     std::vector<int> pauses;
-    long long soundClock = 0;
+    static inline long long soundClock = 0;
     std::function<long long()> savedSteadyMs;
     int menuUpdates = 0;
 };
