@@ -6,6 +6,8 @@
 #   find_shown TITLE         the same for a window that is shown: Qt keeps an unmapped
 #                            window of the console's title as well
 #   x_session_stop           stops the program ($nivor, if set), openbox and the server
+#   x_session_scratch VAR    makes a scratch folder, named in VAR, that goes at exit with
+#                            the session (x_session_stop)
 x_session() {
     local size=$1 tool
     shift
@@ -55,4 +57,12 @@ x_session_stop() {
     [ -n "${wm:-}" ] && kill "$wm" 2> /dev/null
     [ -n "${xvfb:-}" ] && kill "$xvfb" 2> /dev/null
     return 0
+}
+
+x_session_scratch() {
+    local folder
+    folder=$(mktemp -d) || return 1
+    printf -v "$1" '%s' "$folder"
+    # The trap holds the folder's name itself, whatever becomes of the variable.
+    trap "x_session_stop; rm -rf '$folder'" EXIT
 }

@@ -8,12 +8,7 @@ set -u
 program=$1
 version=$2
 . "$(dirname "$0")/../XSession.sh"
-work=$(mktemp -d)
-cleanup() {
-    x_session_stop
-    rm -rf "$work"
-}
-trap cleanup EXIT
+x_session_scratch work
 fail() { echo "$*"; exit 1; }
 
 # No display at all, and the window system that needs one.

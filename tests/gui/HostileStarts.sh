@@ -12,12 +12,7 @@
 set -u
 program=$1
 . "$(dirname "$0")/../XSession.sh"
-work=$(mktemp -d)
-cleanup() {
-    x_session_stop
-    rm -rf "$work"
-}
-trap cleanup EXIT
+x_session_scratch work
 
 x_session 1600x1000 || { echo "skipped"; exit 77; }
 
@@ -143,4 +138,4 @@ if ! kill -0 "$nivor" 2> /dev/null; then
     cat "$work/output"
     exit 1
 fi
-exit $status # the changed tape would ask to be saved: cleanup ends the program
+exit $status # the changed tape would ask to be saved: the exit trap ends the program

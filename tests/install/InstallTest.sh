@@ -6,12 +6,7 @@
 set -u
 build=$1
 . "$(dirname "$0")/../XSession.sh"
-prefix=$(mktemp -d)
-cleanup() {
-    x_session_stop
-    rm -rf "$prefix"
-}
-trap cleanup EXIT
+x_session_scratch prefix
 fail() { echo "$*"; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" > /dev/null || fail "cmake --install failed"

@@ -6,12 +6,7 @@
 set -u
 program=$1
 . "$(dirname "$0")/../../XSession.sh"
-work=$(mktemp -d)
-cleanup() {
-    x_session_stop
-    rm -rf "$work"
-}
-trap cleanup EXIT
+x_session_scratch work
 
 x_session 1600x1000 xwininfo xprop || { echo "skipped"; exit 77; }
 
