@@ -8,10 +8,14 @@
 #include "workspace/TapeHighlighter.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <ctime>
 #include <sys/resource.h>
@@ -142,6 +146,106 @@ void BM_TypeABracketAtTheTopOfATenMegabyteTape(benchmark::State &state) {
 }
 BENCHMARK(BM_TypeInTheMiddleOfATenMegabyteTape)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_TypeABracketAtTheTopOfATenMegabyteTape)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A tape whose text is one line of a megabyte, with short lines around it: opening its
+// window until the window has painted (Release must stay within 2 s), and a key typed in
+// the long line and in a short line below it (within 50 ms), each with its repaint.
+QByteArray AMegabyteLineTape() {
+    QByteArray tape = "T64K GK\n";
+    QByteArray line;
+    line.reserve(1024 * 1024);
+    while (line.size() < 1024 * 1024)
+        line += "A6@ U2F ";
+    return tape + line + "\nE1@ P5F\nP3D\n";
+}
+
+TfmEdit *OpenAndShow(TfmMain &main) {
+    main.miFileOpenClick();
+    TfmEdit *W = fmEditFront;
+    W->resize(500, 600);
+    W->show();
+    W->activateWindow();
+    W->EditMemo->setFocus();
+    QApplication::processEvents(); // the window paints
+    return W;
+}
+
+void BM_OpenAMegabyteLine(benchmark::State &state) {
+    QTemporaryDir folder;
+    if (TapeForOpen(state, folder, AMegabyteLineTape()).isEmpty())
+        return;
+    TfmMain main;
+    const double before = PeakMegabytes();
+    for (auto _ : state) {
+        TfmEdit *W = OpenAndShow(main);
+        state.PauseTiming();
+        W->close();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["peak_MB_above_start"] = PeakMegabytes() - before;
+}
+BENCHMARK(BM_OpenAMegabyteLine)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// line: 2 is the long line (the key goes in its middle), 3 the short line after it.
+void BM_TypeBesideAMegabyteLine(benchmark::State &state) {
+    QTemporaryDir folder;
+    if (TapeForOpen(state, folder, AMegabyteLineTape()).isEmpty())
+        return;
+    TfmMain main;
+    TfmEdit *W = OpenAndShow(main);
+    const QTextBlock block = W->EditMemo->document()->findBlockByNumber(int(state.range(0)) - 1);
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + block.length() / 2);
+    W->EditMemo->setTextCursor(cursor);
+    QApplication::processEvents();
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("A"));
+        QApplication::sendEvent(W->EditMemo, &press);
+        QApplication::processEvents(); // the window repaints
+        state.PauseTiming();
+        W->EditMemo->undo();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    W->EditMemo->SetModified(false);
+    W->close();
+}
+BENCHMARK(BM_TypeBesideAMegabyteLine)
+    ->ArgName("line")
+    ->Arg(2)
+    ->Arg(3)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// The window left alone with the focus for three seconds, once settled, the caret blinking in the
+// long line: the processor time it takes meanwhile, as a share of the time (cpu_percent).
+void BM_IdleBesideAMegabyteLine(benchmark::State &state) {
+    QTemporaryDir folder;
+    if (TapeForOpen(state, folder, AMegabyteLineTape()).isEmpty())
+        return;
+    TfmMain main;
+    TfmEdit *W = OpenAndShow(main);
+    const QTextBlock block = W->EditMemo->document()->findBlockByNumber(1);
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + block.length() / 2);
+    W->EditMemo->setTextCursor(cursor);
+    const auto idle = [](int milliseconds) {
+        QEventLoop loop;
+        QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    idle(1000); // the window settles first
+    double percent = 0;
+    for (auto _ : state) {
+        const std::clock_t start = std::clock();
+        idle(3000);
+        percent = double(std::clock() - start) * 1000.0 / CLOCKS_PER_SEC / 30.0;
+    }
+    state.counters["cpu_percent"] = percent;
+    W->close();
+}
+BENCHMARK(BM_IdleBesideAMegabyteLine)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

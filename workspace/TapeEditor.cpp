@@ -1,11 +1,14 @@
 #include "workspace/TapeEditor.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 namespace {
 
@@ -21,6 +24,11 @@ class Gutter : public QWidget {
 };
 
 constexpr int MARK_WIDTH = 4;
+// Qt lays out and draws a line whole, however little of it is in view: a line of a
+// megabyte takes a good part of a second. A line longer than this keeps its layout between
+// changes, instead of laying itself out again each time the caret is placed or drawn, and
+// the caret stays lit there instead of blinking, which would draw the line twice a second.
+constexpr int LONG_LINE = 10000;
 const QColor READER_LINE_COLOUR(255, 236, 160); // pale amber, beneath the colouring
 
 // Characters the editor cannot show as they stand: a paragraph separator and U+FDD0 and
@@ -76,6 +84,47 @@ TapeEditor::TapeEditor(QWidget *parent) : QPlainTextEdit(parent), gutter(new Gut
             [this](const QRect &rect, int dy) { UpdateGutter(rect, dy); });
     SetGutterWidth(gutterWidth);
     connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { FitGutter(); });
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { FollowCaretLine(); });
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int from, int, int added) { KeepLongLinesLaidOut(from, from + added); });
+}
+
+void TapeEditor::KeepLongLinesLaidOut(int from, int to) {
+    const QTextBlock end = document()->findBlock(to).next();
+    for (QTextBlock block = document()->findBlock(from); block.isValid() && block != end;
+         block = block.next())
+        if (block.length() > LONG_LINE)
+            block.layout()->setCacheEnabled(true);
+}
+
+TapeEditor::~TapeEditor() {
+    SteadyCaret(false);
+}
+
+void TapeEditor::FollowCaretLine() {
+    SteadyCaret(hasFocus() && textCursor().block().length() > LONG_LINE);
+}
+
+// The blink is the program's setting: it is put back when the caret leaves the line.
+void TapeEditor::SteadyCaret(bool steady) {
+    QStyleHints *hints = QGuiApplication::styleHints();
+    if (steady && blinkTime < 0) {
+        blinkTime = hints->cursorFlashTime();
+        hints->setCursorFlashTime(0);
+    } else if (!steady && blinkTime >= 0) {
+        hints->setCursorFlashTime(blinkTime);
+        blinkTime = -1;
+    }
+}
+
+void TapeEditor::focusInEvent(QFocusEvent *event) {
+    FollowCaretLine();
+    QPlainTextEdit::focusInEvent(event);
+}
+
+void TapeEditor::focusOutEvent(QFocusEvent *event) {
+    QPlainTextEdit::focusOutEvent(event);
+    SteadyCaret(false);
 }
 
 // A line's revision is the document's at the line's last change, and Undo gives a line

@@ -9,6 +9,7 @@ class QTextBlock;
 class TapeEditor : public QPlainTextEdit {
   public:
     explicit TapeEditor(QWidget *parent = nullptr);
+    ~TapeEditor() override;
 
     // Replaces the whole text; not an edit: no undo, no modified mark, no changed lines.
     void LoadText(const QString &text);
@@ -56,12 +57,19 @@ class TapeEditor : public QPlainTextEdit {
   protected:
     bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     // Only text is taken from the clipboard, the selection or a drop: data without text
     // (an empty clipboard, one whose program has closed) is refused before it is read.
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
 
   private:
+    // The caret stays lit, without blinking, while it is in an over-long line.
+    void FollowCaretLine();
+    void SteadyCaret(bool steady);
+    // The lines from position from to position to that are over-long keep their layouts.
+    void KeepLongLinesLaidOut(int from, int to);
     void FitGutter();
     void SetGutterWidth(int width);
     void UpdateGutter(const QRect &rect, int dy);
@@ -70,4 +78,5 @@ class TapeEditor : public QPlainTextEdit {
     static constexpr int MIN_GUTTER_WIDTH = 50;
     int gutterWidth = MIN_GUTTER_WIDTH;
     int loadedRevision = 0; // the document's revision when the text was loaded
+    int blinkTime = -1;     // the program's blink, while the caret is kept steady
 };

@@ -27,6 +27,9 @@ constexpr int COLOURED = 1 << 24;
 constexpr int MARGIN = 100;        // lines above and below the view coloured with it
 constexpr int PASS_LINES = 500;    // a pass goes this far beyond its first line at once
 constexpr int SLICE_LINES = 10000; // and a slice of catching up this far
+// Each run of colour is laid out on its own, every time its line changes or is drawn: a
+// line of a megabyte in colour takes seconds. Beyond this many characters a line is plain.
+constexpr int COLOURED_LENGTH = 2000;
 
 bool Coloured(int state) {
     return state >= 0 && (state & COLOURED) != 0;
@@ -102,10 +105,11 @@ void TapeHighlighter::highlightBlock(const QString &text) {
     }
     setCurrentBlockState(state | COLOURED);
     // One format for each run of characters of the same part.
-    for (int start = 0; start < text.size();) {
+    const int coloured = std::min<int>(int(text.size()), COLOURED_LENGTH);
+    for (int start = 0; start < coloured;) {
         const Part part = parts[static_cast<std::size_t>(start)];
         int end = start + 1;
-        while (end < text.size() && parts[static_cast<std::size_t>(end)] == part)
+        while (end < coloured && parts[static_cast<std::size_t>(end)] == part)
             ++end;
         if (part != Part::Skipped)
             setFormat(start, end - start, FormatOf(part));

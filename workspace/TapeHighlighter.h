@@ -8,6 +8,8 @@
 // formats, the rest when they come into view. A change whose effect runs on beyond a few
 // hundred lines (an opening bracket typed at the top of a long tape, the loading of one)
 // classifies the rest in slices while the program is idle, so typing never waits for it.
+// A line's first 2,000 characters are coloured and the rest left plain, so that a line of
+// any length costs the view no more than that.
 #pragma once
 
 #include "simulator/TapeLanguage.h"

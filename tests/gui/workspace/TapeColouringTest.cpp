@@ -107,4 +107,20 @@ TEST_F(TapeColouring, Byte255OfALatin1TapeIsABlank) {
     EXPECT_EQ(Spelt(W), "L NT X");
 }
 
+// A line is coloured to its 2,000th character and plain beyond, its state still read to
+// its end: a comment opened far along runs on into the next line.
+TEST_F(TapeColouring, AnOverLongLineIsColouredToItsTwoThousandthCharacter) {
+    const QByteArray orders = QByteArray("A6@ ").repeated(600); // 2,400 characters
+    TfmEdit *W = Open(WriteFile("wide.txt", orders + "[open\nstill open]\nA6@\n"));
+    W->show();
+    QApplication::processEvents();
+    const std::string spelt = Spelt(W);
+    std::string first;
+    for (int i = 0; i < 500; ++i)
+        first += "LNT ";
+    EXPECT_EQ(spelt.substr(0, 2000), first);
+    EXPECT_EQ(spelt.substr(2000, 405), std::string(405, ' ')) << "beyond, plain";
+    EXPECT_EQ(spelt.substr(2405), "\nCCCCCCCCCCC\nLNT") << "the next lines follow its state";
+}
+
 } // namespace

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScopeGuard>
+#include <QStyleHints>
+#include <QTextBlock>
 #include <QToolButton>
 
 TEST_F(Workspace, UntitledNumbering) {
@@ -541,4 +543,23 @@ TEST_F(Workspace, ItsOwnSavesAreNoOutsideChangeAndARemovedFileIsTold) {
     EXPECT_EQ(questions, QStringList{path + " no longer exists. Its tape stays in this window; "
                                             "Save As saves it again."});
     EXPECT_EQ(Text(window), "WPQ");
+}
+
+// Drawing an over-long line takes long: the caret stops blinking there, and the program's
+// blink comes back when the caret leaves the line or the window.
+TEST_F(Workspace, TheCaretStaysLitInAnOverLongLine) {
+    QGuiApplication::styleHints()->setCursorFlashTime(800);
+    TfmEdit *W = Open(WriteFile("wide.txt", "PF\n" + QByteArray(20000, 'A') + "\nPF\n"));
+    Activate(W);
+    W->EditMemo->setFocus();
+    ASSERT_TRUE(W->EditMemo->hasFocus());
+    const QTextBlock wide = W->EditMemo->document()->findBlockByNumber(1);
+    W->EditMemo->setTextCursor(QTextCursor(wide));
+    EXPECT_EQ(QGuiApplication::styleHints()->cursorFlashTime(), 0);
+    W->EditMemo->setTextCursor(QTextCursor(wide.next()));
+    EXPECT_EQ(QGuiApplication::styleHints()->cursorFlashTime(), 800) << "a short line blinks";
+    W->EditMemo->setTextCursor(QTextCursor(wide));
+    EXPECT_EQ(QGuiApplication::styleHints()->cursorFlashTime(), 0);
+    W->EditMemo->clearFocus();
+    EXPECT_EQ(QGuiApplication::styleHints()->cursorFlashTime(), 800) << "the focus gone elsewhere";
 }
