@@ -9,12 +9,13 @@
 #   bench/printing-for-ever.sh [SECONDS] [BUILD]     default: 600 s, build-rel
 #   SHOT=/tmp/run bench/printing-for-ever.sh ...      also a screenshot of each before Stop
 set -u
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 seconds=${1:-600}
 program=$PWD/${2:-build-rel}/app/nivor
 [ -x "$program" ] || { echo "no $program: build it for Release first"; exit 1; }
 source tests/XSession.sh
 x_session 1280x900 || exit 1
+scratch=""
 x_session_scratch scratch
 
 cat > "$scratch/lines.txt" << 'EOF'
