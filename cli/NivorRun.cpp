@@ -9,6 +9,7 @@
 #include "simulator/NivorProvenance.h"
 #include "simulator/NivorSim.h"
 #include "simulator/NivorSound.h"
+#include "simulator/NivorTimeline.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -318,6 +319,7 @@ RunResult RunTape(const std::string &tapeText, const RunOptions &options, std::o
     NivorProfile::Keep(!options.profileFile.empty());
     for (int address : options.watchpoints)
         NivorDebug::SetWatchpoint(address, true);
+    NivorTimeline::Begin();
 
     // Only a listing reads the words' origins after a run here: without one the orders need
     // not record them. The listing takes the tape's words as the program first finds them,
@@ -338,7 +340,6 @@ RunResult RunTape(const std::string &tapeText, const RunOptions &options, std::o
         }
     };
     RunResult result;
-    std::size_t nextDigit = 0;
     std::string printed, paperError;
     bool paperLost = false;
     // The lines printed so far go to the paper writer; false when it failed.
@@ -350,19 +351,29 @@ RunResult RunTape(const std::string &tapeText, const RunOptions &options, std::o
         printed.clear();
         return !paperLost;
     };
-    while (RUNNING) {
+    for (;;) {
         std::uint64_t room =
             options.maxOrders == 0 ? UINT64_MAX : options.maxOrders - result.orders;
+        // A stop order is answered by the next digit to dial, unless the orders are all
+        // obeyed: the digit is then still to come, as the moment after them holds.
+        const bool dialling = !RUNNING && STOP_REASON == StopReason::StopOrder &&
+                              NivorTimeline::Dialled() < options.dial.size();
+        if (!RUNNING && !dialling)
+            break;
         if (room == 0) {
             STOP_REASON = StopReason::OrderLimit;
             break;
+        }
+        if (dialling) {
+            const int digit = options.dial[NivorTimeline::Dialled()] - '0';
+            NivorTimeline::Dial(digit == 0 ? 10 : digit);
         }
         // The trace is written after every order, the paper after every batch.
         if (options.trace || (listing && !programReached))
             room = 1;
         else if (paper)
             room = std::min<std::uint64_t>(room, ORDERS_BETWEEN_PAPER_WRITES);
-        const Batch batch = RunOrders(room);
+        const Batch batch = NivorTimeline::RunOrders(room);
         result.orders += batch.obeyed;
         if (options.trace && batch.obeyed != 0)
             TraceOrder(trace);
@@ -372,10 +383,6 @@ RunResult RunTape(const std::string &tapeText, const RunOptions &options, std::o
         }
         if (paper && !writeFinishedLines())
             break;
-        if (!RUNNING && STOP_REASON == StopReason::StopOrder && nextDigit < options.dial.size()) {
-            const int digit = options.dial[nextDigit++] - '0';
-            Dial(digit == 0 ? 10 : digit);
-        }
     }
     if (listing) {
         listTapeWords();

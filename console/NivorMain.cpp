@@ -11,6 +11,7 @@
 #include "simulator/NivorProvenance.h"
 #include "simulator/NivorSim.h"
 #include "simulator/NivorSound.h"
+#include "simulator/NivorTimeline.h"
 
 #include <QTimer>
 #include <algorithm>
@@ -258,6 +259,7 @@ void TNivorForm::buStartClick() {
     InitializeRealtime();
     TakeFrontTape(front);
     NivorSim::ClearRegs();
+    NivorTimeline::Forget();                // the run begins when the initial orders are placed
     LT = NivorForm1->LT_UpDown->Position(); // the tube keeps showing the same tank
     ORDERNUMBER = 0;
     Timer2->start(); // during loading, the loading begins again
@@ -268,8 +270,10 @@ void TNivorForm::Timer2Timer() {
         NivorIOs::PlaceInitialOrders(NivorSettings::IOS, ORDERNUMBER, !NivorSettings::REALTIME);
     NivorDisply::MonitorStore();
     Timer2->setInterval(NivorSettings::REALTIME ? 100 : 1);
-    if (loaded)
+    if (loaded) {
         Timer2->stop();
+        NivorTimeline::Begin();
+    }
     NivorSim::CLOCK += 1000; // the tick's 0.1 s
     NivorDisply::DrawClock();
 }
@@ -295,7 +299,7 @@ void TNivorForm::Timer1Timer() {
     } else if (RUNNING) {
         // An output order ends the batch, so that each character shows (and, in real
         // time, is paced) before the next.
-        RunOrders(NivorSettings::REALTIME ? 50 : 200, true);
+        NivorTimeline::RunOrders(NivorSettings::REALTIME ? 50 : 200, true);
         NivorDisply::MonitorStore();
         if (NivorSettings::STSENABLED)
             NivorDisply::MonitorRegs();
@@ -330,7 +334,7 @@ void TNivorForm::RunAtFullSpeed(qint64 deadline) {
     if (paper)
         paper->Hold();
     NivorSound::TELEPRINTER_SILENT = true;
-    while (RunOrders(ORDERS_PER_CLOCK_READING).end == BatchEnd::Limit) {
+    while (NivorTimeline::RunOrders(ORDERS_PER_CLOCK_READING).end == BatchEnd::Limit) {
         if (NivorSeams::SteadyMs() >= deadline)
             break;
     }
@@ -381,6 +385,7 @@ void TNivorForm::buClearClick() {
     NivorSim::ClearStore();
     NivorDisply::MonitorStore();
     NivorSim::ClearRegs();
+    NivorTimeline::Forget();
     NivorDisply::MonitorRegs();
 }
 
@@ -390,7 +395,7 @@ void TNivorForm::buSingleEPClick() {
         return;
     }
     NivorDisply::SetStopLight(0);
-    NivorDebug::ObeySingleOrder();
+    NivorTimeline::ObeySingleOrder();
     NivorDisply::MonitorStore();
     if (NivorSettings::STSENABLED)
         NivorDisply::MonitorRegs();
@@ -425,8 +430,10 @@ void TNivorForm::buResetClick() {
     NivorSim::StartRunning();
     // A newly chosen tape is read from its start; the same tape goes on where it was.
     QWidget *front = FrontTape ? FrontTape() : nullptr;
-    if (front && front != TapeEditor)
+    if (front && front != TapeEditor) {
         TakeFrontTape(front);
+        NivorTimeline::MachineChanged();
+    }
 }
 
 void TNivorForm::DoDial(int digit) {
@@ -434,7 +441,7 @@ void TNivorForm::DoDial(int digit) {
         NivorSound::PlayNivorSound(NivorSound::beeep);
         return;
     }
-    NivorSim::Dial(digit);
+    NivorTimeline::Dial(digit);
     NivorSound::PlayNivorSound(NivorSound::dial);
     NivorDisply::SetStopLight(0);
     Show(QString());

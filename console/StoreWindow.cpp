@@ -6,6 +6,7 @@
 #include "console/StoreEntry.h"
 #include "settings/NivorSeams.h"
 #include "simulator/NivorSound.h"
+#include "simulator/NivorTimeline.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -206,7 +207,7 @@ bool StoreModel::setData(const QModelIndex &index, const QVariant &value, int ro
         return false;
     }
     const int address = index.row();
-    NivorSim::SetWordByHand(address, word);
+    NivorTimeline::SetWordByHand(address, word);
     if (!rounded.isEmpty() && NivorMain::ShowStatus)
         NivorMain::ShowStatus(QStringLiteral("Word %1: ").arg(address) + rounded);
     NivorDisply::MonitorMark(address);

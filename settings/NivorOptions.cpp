@@ -4,6 +4,7 @@
 #include "settings/NivorSettings.h"
 #include "simulator/NivorInOut.h"
 #include "simulator/NivorSound.h"
+#include "simulator/NivorTimeline.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -257,7 +258,10 @@ void TfmNivorOptions::buOKClick() {
     HINTS = cbHints->isChecked();
     REALTIME = cbRealTime->isChecked();
     FULLSPEED = cbFullSpeed->isChecked();
-    NivorInOut::IGNORE_CASE = cbIgnoreCase->isChecked();
+    if (NivorInOut::IGNORE_CASE != cbIgnoreCase->isChecked()) { // the reader reads anew
+        NivorInOut::IGNORE_CASE = cbIgnoreCase->isChecked();
+        NivorTimeline::MachineChanged();
+    }
     NivorSound::SOUND = cbSound->isChecked();
     NivorSound::TELEPRINTER_SOUND = cbTeleprinter->isChecked();
     AUTO_OPEN_RECENT = cbOpenRecent->isChecked();

@@ -318,6 +318,25 @@ void ForgetBreakpointStop() {
     std::fill(std::begin(REACHED), std::end(REACHED), 0);
 }
 
+Passes PassesNow() {
+    Passes passes;
+    passes.passedBreakpoint = PassedBreakpoint;
+    for (int a = 0; a < STORE_SIZE; ++a)
+        if (REACHED[a] != 0)
+            passes.reached.emplace_back(a, REACHED[a]);
+    passes.lastChange = LAST_CHANGE;
+    return passes;
+}
+
+void RestorePasses(const Passes &passes) {
+    PassedBreakpoint = InStore(passes.passedBreakpoint) ? passes.passedBreakpoint : NONE;
+    std::fill(std::begin(REACHED), std::end(REACHED), 0);
+    for (const auto &[address, times] : passes.reached)
+        if (InStore(address))
+            REACHED[address] = times;
+    LAST_CHANGE = passes.lastChange;
+}
+
 int ShortInteger(int32_t word) {
     return (word & 0xFFFF) - (word & 0x10000);
 }

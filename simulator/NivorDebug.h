@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace NivorDebug {
@@ -133,6 +134,17 @@ bool OrderObeyed();
 // The registers were cleared (Start, Clear): a breakpoint stopped at is passed no longer,
 // and the breakpoints' counts start again.
 void ForgetBreakpointStop();
+
+// What the breakpoints have seen since Start, as part of a moment of the machine that a run
+// goes back to (NivorTimeline): the times each was reached, the one stopped at and passed on
+// continuing, and the last change a watchpoint saw.
+struct Passes {
+    int passedBreakpoint = -1;
+    std::vector<std::pair<int, std::uint64_t>> reached; // (address, times), those not 0
+    WordChange lastChange;
+};
+Passes PassesNow();
+void RestorePasses(const Passes &passes);
 
 // The profile was asked for or let go (NivorProfile): the runs choose their way anew.
 void Rearm();

@@ -19,8 +19,8 @@ class TeleprinterPaper {
         virtual void PrintPositionMoved() = 0;
         virtual void ScrollBarsChanged() = 0;
         virtual void ModifiedChanged() = 0;
-        // The oldest lines went (KeepTail) and the first line now says how many: every line
-        // is numbered afresh. A view of a paper that keeps everything never hears it.
+        // The oldest lines went (KeepTail) and the first line now says how many, or the paper
+        // was cut back (CutBack): every line is numbered afresh.
         virtual void LinesDropped() {}
     };
 
@@ -74,16 +74,54 @@ class TeleprinterPaper {
     bool BothScrollBars() const { return bothScrollBars_; } // else vertical only
     void SetBothScrollBars(bool both);
 
+    // The paper as it stood at a moment, for going back to it: printing changes only the
+    // print position's line (a carriage return prints over it) and adds lines below, so the
+    // moment is that line's number and text and the print position, not a copy of the paper.
+    struct Mark {
+        long long line = 0;    // the print position's line, from 0, counting the lines that went
+        long long clears = 0;  // how many times the paper had been cleared
+        long long printed = 0; // characters and lines printed on it: which of two is later
+        std::u32string text;   // that line's text
+        int column = 1;        // the print position's column
+        bool modified = false;
+        bool bothScrollBars = false;
+    };
+    Mark MarkNow() const;
+    // The paper goes to the mark: going back, the lines printed since are cut off and kept as
+    // the paper's later lines; going forward to a mark they cover, they come back, so that
+    // moving about a run prints nothing twice. Where the mark's line is not held (the tail
+    // kept, lines taken, the paper cleared since, a later line not kept), the paper holds
+    // only the mark's line, below a note of the lines before it. A view hears LinesDropped.
+    void CutBack(const Mark &mark);
+    // The later lines are no longer what the run will print: the run took another way.
+    void ForgetLater();
+    // The paper holds the text (UTF-8, lines joined by LF; a byte that is not UTF-8 is taken
+    // as the character of its value), the print position at the end of its last line: a
+    // saved paper put back. A view hears Cleared and LinesDropped.
+    void Refill(const std::string &text);
+
   private:
     // Blanks up to the print position; beyond the longest line, a new line first.
     void PadLineToCaret();
     // The oldest lines go, and the first line tells it.
     void DropOldestLines();
+    // Lines from number `line` on (counted as a Mark counts them) become the later lines,
+    // ahead of the later lines kept beyond them.
+    void KeepLater(long long line);
 
     std::vector<std::u32string> lines_;
     std::size_t characters_ = 0; // in all lines
     bool keepTail_ = false;
     long long dropped_ = 0;
+    long long taken_ = 0;  // lines given away by TakeFinishedLines since the last Clear
+    long long clears_ = 0; // times cleared
+    // The lines cut off by CutBack, the first numbered laterStart_: with a tail kept, at most
+    // LATER_LINES of them.
+    std::vector<std::u32string> later_;
+    long long laterStart_ = 0;
+    long long printed_ = 0;      // characters and lines printed since the start
+    long long laterPrinted_ = 0; // printed_ where the later lines were cut off
+    static constexpr std::size_t LATER_LINES = 4 * TAIL_LINES;
     int caretX_ = 1;
     int caretY_ = 1;
     bool modified_ = false;

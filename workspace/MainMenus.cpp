@@ -13,6 +13,7 @@
 #include "simulator/NivorInOut.h"
 #include "simulator/NivorSim.h"
 #include "simulator/NivorSound.h"
+#include "simulator/NivorTimeline.h"
 #include "workspace/Edit.h"
 #include "workspace/Library.h"
 #include "workspace/TapeEditor.h"
@@ -407,15 +408,18 @@ void TfmMain::miServiceEnableIO3Click() {
 
 void TfmMain::miNivorDiscardOutputClick() {
     NivorInOut::DiscardOutput();
+    NivorTimeline::MachineChanged();
     UpdateMenus();
 }
 
 void TfmMain::miNivorLiteralOutputClick() {
     NivorInOut::LITERAL_OUTPUT = miNivorLiteralOutput->isChecked();
+    NivorTimeline::MachineChanged();
 }
 
 void TfmMain::sbFeedClick() {
     NivorInOut::PutNivorChar(24);
+    NivorTimeline::MachineChanged();
     UpdateMenus();
 }
 void TfmMain::sbClockClick() {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 using namespace NivorInOut;
 
@@ -274,5 +275,62 @@ TEST(Paper, AKeptTailDropsTheOldestLinesAndSaysHowMany) {
         paper.Clear();
         EXPECT_EQ(paper.DroppedLines(), 0);
         EXPECT_EQ(paper.Text(), "");
+    }
+}
+
+// Going back and forward in a run moves the paper to marks of it: back, the lines printed
+// since go; forward again, they come back; a mark whose line the tail no longer holds leaves
+// its line below a note. A carriage return printing over a line is undone too.
+TEST(Paper, GoesBackAndForwardToItsMarks) {
+    for (bool tail : {false, true}) {
+        SCOPED_TRACE(tail ? "a tail kept" : "everything kept");
+        TeleprinterPaper paper;
+        paper.KeepTail(tail);
+        auto printLine = [&paper](int n) {
+            for (char c : std::to_string(n))
+                paper.ReplaceAtCaret(static_cast<char32_t>(c)),
+                    paper.SetCaret(paper.CaretX() + 1, paper.CaretY());
+            paper.AppendLine();
+            paper.SetCaret(1, paper.LineCount());
+        };
+        const int lines = TeleprinterPaper::TAIL_LINES + TeleprinterPaper::TAIL_LINES / 2;
+        std::vector<TeleprinterPaper::Mark> marks;
+        std::vector<std::string> texts;
+        for (int n = 0; n < lines; ++n) {
+            printLine(n);
+            if (n % 1000 == 0 || n == lines - 1) {
+                paper.ReplaceAtCaret(U'A'); // a line half printed, then printed over
+                marks.push_back(paper.MarkNow());
+                texts.push_back(paper.Text());
+                paper.SetCaret(1, paper.CaretY());
+                paper.ReplaceAtCaret(U'B');
+            }
+        }
+        // With a tail kept, the lines dropped differ with the way taken: its last lines agree.
+        auto lastLines = [](const std::string &text) {
+            return text.substr(text.size() - std::min<std::size_t>(text.size(), 2000));
+        };
+        const std::string end = paper.Text();
+        const TeleprinterPaper::Mark last = paper.MarkNow();
+        const std::size_t back = marks.size() - 3; // held by the tail too
+        paper.CutBack(marks[back]);
+        EXPECT_EQ(lastLines(paper.Text()), lastLines(texts[back]));
+        paper.CutBack(marks[back + 1]);
+        EXPECT_EQ(lastLines(paper.Text()), lastLines(texts[back + 1]))
+            << "forward over lines cut off";
+        paper.CutBack(last);
+        EXPECT_EQ(lastLines(paper.Text()), lastLines(end));
+        paper.CutBack(marks[0]);
+        if (tail) {
+            EXPECT_EQ(paper.LineUtf8(paper.LineCount() - 1), "A") << "the mark's line";
+            EXPECT_LE(paper.LineCount(), 2);
+        } else {
+            EXPECT_EQ(paper.Text(), texts[0]);
+            paper.CutBack(last);
+            EXPECT_EQ(paper.Text(), end) << "forward again over the whole paper";
+        }
+        paper.ForgetLater();
+        paper.CutBack(last);
+        EXPECT_EQ(paper.LineUtf8(paper.LineCount() - 1), "B") << "the later lines forgotten";
     }
 }
