@@ -74,7 +74,16 @@ const Command &NivorRun() {
             {"--literal", "", "the teleprinter shows the codes it receives, four to a line"},
             {"--max-orders", "N", "stop after N orders (100000000 unless given; 0 for no limit)"},
             {"--dial", "DIGITS", "at each stop order dial the next digit (0 dials ten) and go on"},
-            {"--state", "FILE", "write the machine's final state as JSON", false, "files"},
+            {"--state", "FILE",
+             "write the machine's final state as JSON, with the paper, the tape and the "
+             "options: a state that --resume goes on from",
+             false, "files"},
+            {"--resume", "FILE",
+             "go on with the run saved in FILE (by --state or the window's Save Machine "
+             "State): the paper is the whole paper since Start, and the run ends as it would "
+             "have without the stop; its tape, initial orders, case and literal output are "
+             "the state's, and TAPE, if given, must be its tape",
+             false, "files"},
             {"--trace", "", "one line per order obeyed on standard error"},
             {"--break", "ADDR[@N]",
              "stop before obeying the order at ADDR (0 to 1023); with @N first the N-th time "

@@ -9,6 +9,7 @@
 #include "simulator/NivorProvenance.h"
 #include "simulator/NivorSim.h"
 #include "simulator/NivorSound.h"
+#include "simulator/NivorStateFile.h"
 #include "simulator/NivorTimeline.h"
 
 #include <algorithm>
@@ -62,8 +63,13 @@ RunEnd EndOf(NivorSim::StopReason reason) {
 
 // The closing line's account of the stop: "stopped on a stop order at address 70",
 // "stopped at breakpoint 73", "stopped: word 73 changed from 12 to 13 by the order at 70".
-std::string EndText() {
+// A limit reached at a stop order waiting for its digit is told as the limit, at the order
+// that comes next.
+std::string EndText(bool limitReached) {
     using NivorSim::StopReason;
+    if (limitReached && NivorSim::STOP_REASON != StopReason::OrderLimit)
+        return std::string(NivorDebug::StopReasonWords(StopReason::OrderLimit)) + " at address " +
+               std::to_string(NivorSim::SCR & (NivorSim::STORE_SIZE - 1));
     const StopReason reason = NivorSim::STOP_REASON;
     const std::string words =
         NivorDebug::StopReasonWords(reason == StopReason::None ? StopReason::StopOrder : reason);
@@ -199,7 +205,8 @@ bool ParseArguments(int argc, const char *const *argv, RunOptions &options, std:
                 return false;
             }
             options.watchpoints.push_back(address);
-        } else if (arg == "--listing" || arg == "--profile" || arg == "--state") {
+        } else if (arg == "--listing" || arg == "--profile" || arg == "--state" ||
+                   arg == "--resume") {
             if (!valueOf(i, arg, value))
                 return false;
             if (value.empty()) {
@@ -208,7 +215,8 @@ bool ParseArguments(int argc, const char *const *argv, RunOptions &options, std:
             }
             (arg == "--listing"   ? options.listingFile
              : arg == "--profile" ? options.profileFile
-                                  : options.stateFile) = value;
+             : arg == "--state"   ? options.stateFile
+                                  : options.resumeFile) = value;
         } else if (arg.size() > 1 && arg[0] == '-') {
             error = "unknown option " + arg;
             return false;
@@ -219,7 +227,7 @@ bool ParseArguments(int argc, const char *const *argv, RunOptions &options, std:
             return false;
         }
     }
-    if (options.tapePath.empty()) {
+    if (options.tapePath.empty() && options.resumeFile.empty()) {
         error = "no tape given";
         return false;
     }
@@ -228,6 +236,15 @@ bool ParseArguments(int argc, const char *const *argv, RunOptions &options, std:
 
 bool ReadTapeFile(const std::string &path, std::string &text, std::string &error,
                   std::size_t maxBytes) {
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes, error, maxBytes))
+        return false;
+    text = NivorInOut::TapeTextFromFile(bytes);
+    return true;
+}
+
+bool ReadWholeFile(const std::string &path, std::string &bytes, std::string &error,
+                   std::size_t maxBytes) {
     // What the file is and how large, before a byte is read: a device such as /dev/zero or a
     // pipe tells no size and could be read for ever.
     struct stat info {};
@@ -244,7 +261,7 @@ bool ReadTapeFile(const std::string &path, std::string &text, std::string &error
         return false;
     }
     const std::string tooLarge =
-        "the tape is larger than " + std::to_string(maxBytes) + " bytes, the most the reader takes";
+        "it is larger than " + std::to_string(maxBytes) + " bytes, the most that is read";
     if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
         error = tooLarge;
         return false;
@@ -255,7 +272,7 @@ bool ReadTapeFile(const std::string &path, std::string &text, std::string &error
         return false;
     }
     // Read up to the limit and no further, should the file have grown since.
-    std::string bytes;
+    bytes.clear();
     bool failed = false;
     try {
         std::vector<char> buffer(1 << 16);
@@ -277,22 +294,15 @@ bool ReadTapeFile(const std::string &path, std::string &text, std::string &error
         failed = true;
     }
     std::fclose(file);
-    if (failed)
-        return false;
-    text = NivorInOut::TapeTextFromFile(bytes);
-    return true;
+    return !failed;
 }
 
-RunResult RunTape(const std::string &tapeText, const RunOptions &options, std::ostream &messages,
-                  std::ostream &trace, const PaperWriter &paper) {
-    using namespace NivorSim;
-    using NivorInOut::ResetInput;
-    NivorSound::SOUND = false;
-    RemoveHooks();
-    NivorInOut::ShowErrorMessage = [&messages](const std::string &message) {
-        messages << message << '\n';
-    };
+namespace {
 
+// As Start does: the tape rewound, the registers cleared, and the whole set of initial
+// orders placed in the loading timer's one tick of fast mode.
+void StartTape(const std::string &tapeText, const RunOptions &options) {
+    using namespace NivorSim;
     if (!options.keepStore)
         InitialiseSimulator();
     NivorInOut::InitialiseInOut();
@@ -303,14 +313,31 @@ RunResult RunTape(const std::string &tapeText, const RunOptions &options, std::o
     NivorInOut::IGNORE_CASE = !options.caseSensitive;
     NivorInOut::LITERAL_OUTPUT = options.literal;
     NivorInOut::TapeText = tapeText;
-
-    // As Start does: the tape rewound, the registers cleared, and the whole set of initial
-    // orders placed in the loading timer's one tick of fast mode.
-    ResetInput();
+    NivorInOut::ResetInput();
     ClearRegs();
     int orderNumber = 0;
     NivorIOs::PlaceInitialOrders(options.ios, orderNumber, true);
     CLOCK += 1000;
+}
+
+// A run from Start on the tape text, or from the saved state.
+RunResult RunFrom(const std::string &tapeText, const NivorStateFile::SavedRun *saved,
+                  const RunOptions &options, std::ostream &messages, std::ostream &trace,
+                  const PaperWriter &paper) {
+    using namespace NivorSim;
+    NivorSound::SOUND = false;
+    RemoveHooks();
+    NivorInOut::ShowErrorMessage = [&messages](const std::string &message) {
+        messages << message << '\n';
+    };
+    if (saved) {
+        InitialiseSimulator();
+        NivorInOut::InitialiseInOut();
+        NivorInOut::DiscardOutput();
+        NivorStateFile::Put(*saved);
+    } else {
+        StartTape(tapeText, options);
+    }
 
     // Set after the initial orders are placed: placing them is not watched.
     NivorDebug::RemoveAll();
@@ -319,7 +346,10 @@ RunResult RunTape(const std::string &tapeText, const RunOptions &options, std::o
     NivorProfile::Keep(!options.profileFile.empty());
     for (int address : options.watchpoints)
         NivorDebug::SetWatchpoint(address, true);
-    NivorTimeline::Begin();
+    if (saved) // the breakpoints' counts go on from the saved ones
+        NivorDebug::RestorePasses(saved->state.passes);
+    else
+        NivorTimeline::Begin();
 
     // Only a listing reads the words' origins after a run here: without one the orders need
     // not record them. The listing takes the tape's words as the program first finds them,
@@ -329,7 +359,7 @@ RunResult RunTape(const std::string &tapeText, const RunOptions &options, std::o
     const bool listing = !options.listingFile.empty();
     NivorProvenance::KEEP = listing;
     std::map<int, ListedWord> listed; // by address
-    bool programReached = false;
+    bool programReached = saved != nullptr;
     // The initial orders' own words, which they change as they read, are not the tape's.
     auto listTapeWords = [&listed] {
         for (int a = NivorProvenance::INITIAL_ORDERS_END; a < STORE_SIZE; ++a) {
@@ -340,6 +370,11 @@ RunResult RunTape(const std::string &tapeText, const RunOptions &options, std::o
         }
     };
     RunResult result;
+    result.orders = NivorTimeline::Now();
+    result.initialOrders = options.ios;
+    result.dial = options.dial;
+    // A state file holds the whole paper since Start: what was written is kept for it.
+    const bool keepPaper = !options.stateFile.empty();
     std::string printed, paperError;
     bool paperLost = false;
     // The lines printed so far go to the paper writer; false when it failed.
@@ -348,20 +383,29 @@ RunResult RunTape(const std::string &tapeText, const RunOptions &options, std::o
         if (printed.empty())
             return true;
         paperLost = !paper(printed, paperError);
+        if (keepPaper)
+            result.paper += printed;
         printed.clear();
         return !paperLost;
     };
-    for (;;) {
-        std::uint64_t room =
-            options.maxOrders == 0 ? UINT64_MAX : options.maxOrders - result.orders;
+    // The paper printed before a saved state comes first.
+    if (paper && saved)
+        writeFinishedLines();
+    bool limitReached = false;
+    while (!paperLost) {
+        std::uint64_t room = options.maxOrders == 0              ? UINT64_MAX
+                             : options.maxOrders > result.orders ? options.maxOrders - result.orders
+                                                                 : 0;
         // A stop order is answered by the next digit to dial, unless the orders are all
         // obeyed: the digit is then still to come, as the moment after them holds.
         const bool dialling = !RUNNING && STOP_REASON == StopReason::StopOrder &&
                               NivorTimeline::Dialled() < options.dial.size();
         if (!RUNNING && !dialling)
             break;
-        if (room == 0) {
-            STOP_REASON = StopReason::OrderLimit;
+        if (room == 0) { // a stop order waiting for its digit stays as it is
+            limitReached = true;
+            if (RUNNING)
+                STOP_REASON = StopReason::OrderLimit;
             break;
         }
         if (dialling) {
@@ -395,12 +439,16 @@ RunResult RunTape(const std::string &tapeText, const RunOptions &options, std::o
     const bool cutShort = paperLost; // the run was ended because its paper was lost
     if (paper && !paperLost)         // the line being printed, and the paper's last line end
         paperLost = !paper(NivorInOut::Paper.Text() + "\n", paperError);
+    if (keepPaper)
+        result.paper += NivorInOut::Paper.Text();
     if (paperLost)
         messages << "nivor-run: cannot write the paper: " << paperError << '\n';
-    result.end = paperLost ? PaperNotWritten : EndOf(STOP_REASON);
+    result.end = paperLost      ? PaperNotWritten
+                 : limitReached ? OrderLimitReached
+                                : EndOf(STOP_REASON);
     const std::string end = cutShort ? "ended as the paper could not be written, at address " +
                                            std::to_string(SCR & (STORE_SIZE - 1))
-                                     : EndText();
+                                     : EndText(limitReached);
     messages << "nivor-run: " << end << " after " << result.orders << " orders; simulated time "
              << SimulatedTime(CLOCK) << '\n';
     if (NivorProfile::KEEP)
@@ -410,6 +458,24 @@ RunResult RunTape(const std::string &tapeText, const RunOptions &options, std::o
     // The reader's messages went to the caller's stream, which need not outlive the run.
     NivorInOut::ShowErrorMessage = nullptr;
     return result;
+}
+
+} // namespace
+
+RunResult RunTape(const std::string &tapeText, const RunOptions &options, std::ostream &messages,
+                  std::ostream &trace, const PaperWriter &paper) {
+    return RunFrom(tapeText, nullptr, options, messages, trace, paper);
+}
+
+RunResult ResumeRun(const NivorStateFile::SavedRun &saved, const RunOptions &options,
+                    std::ostream &messages, std::ostream &trace, const PaperWriter &paper) {
+    RunOptions run = options;
+    run.ios = saved.initialOrders;
+    run.caseSensitive = !saved.state.ignoreCase;
+    run.literal = saved.state.literalOutput;
+    if (run.dial.empty())
+        run.dial = saved.dial;
+    return RunFrom(saved.tape, &saved, run, messages, trace, paper);
 }
 
 std::string Listing(const std::vector<ListedWord> &words, const std::string &tapeText) {
@@ -447,29 +513,9 @@ std::string SimulatedTime(std::int32_t clock) {
     return text;
 }
 
-std::string StateJson(std::uint64_t orders) {
-    using namespace NivorSim;
-    std::ostringstream json;
-    auto list = [&json](const std::int32_t *values, int count) {
-        json << '[';
-        for (int i = 0; i < count; ++i)
-            json << (i ? "," : "") << values[i];
-        json << ']';
-    };
-    auto flag = [](bool value) { return value ? "true" : "false"; };
-    json << "{\"store\":";
-    list(STORE, STORE_SIZE);
-    json << ",\"acc\":";
-    list(ACC, 4);
-    json << ",\"mpr\":";
-    list(MPR, 2);
-    json << ",\"mpd\":";
-    list(MPD, 2);
-    json << ",\"scr\":" << SCR << ",\"scrprev\":" << SCRPREV << ",\"order\":" << ORDER
-         << ",\"lastch\":" << LASTCH << ",\"clock\":" << CLOCK << ",\"halted\":" << flag(HALTED)
-         << ",\"running\":" << flag(RUNNING) << ",\"reset_enabled\":" << flag(RESET_ENABLED)
-         << ",\"orders\":" << orders << "}\n";
-    return json.str();
+std::string StateJson(const RunResult &result) {
+    return NivorStateFile::Text(
+        NivorStateFile::SaveNow(result.paper, result.initialOrders, result.dial));
 }
 
 } // namespace NivorRun

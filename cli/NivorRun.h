@@ -4,6 +4,7 @@
 
 #include "cli/CommandLines.h"
 #include "simulator/NivorDebug.h"
+#include "simulator/NivorStateFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,7 +38,8 @@ struct RunOptions {
     std::vector<int> watchpoints;
     std::string profileFile; // where the profile goes as CSV; none kept without one
     std::string listingFile; // where the listing of the tape's words goes
-    std::string tapePath;
+    std::string resumeFile;  // a saved state to go on from (NivorStateFile)
+    std::string tapePath;    // none needed with a state to go on from
 };
 
 // How a run ended; the values are the runner's exit statuses.
@@ -56,9 +58,12 @@ enum RunEnd {
 
 struct RunResult {
     RunEnd end = StoppedOnStopOrder;
-    std::uint64_t orders = 0; // orders obeyed, the initial orders' own included
-    std::string profile;      // with a profile file asked for: NivorProfile::Csv of the run
-    std::string listing;      // with a listing file asked for: Listing of the run
+    std::uint64_t orders = 0; // orders obeyed since Start, the initial orders' own included
+    std::string paper;        // with a state file asked for: the whole paper since Start
+    int initialOrders = 2;    // the run's set of initial orders and digits, for its state
+    std::string dial;
+    std::string profile; // with a profile file asked for: NivorProfile::Csv of the run
+    std::string listing; // with a listing file asked for: Listing of the run
 };
 
 // Reads the value of --break: "70", "70@3" (from the third time the order is reached),
@@ -71,6 +76,11 @@ std::string Usage();
 
 // The largest tape the reader can take: its position counts from 1 in an int.
 constexpr std::size_t MAX_TAPE_BYTES = 2147483646;
+
+// Reads a regular file's bytes, at most maxBytes of them; false with the reason in error, also
+// for what is not a regular file (a device, a pipe), refused before anything is read.
+bool ReadWholeFile(const std::string &path, std::string &bytes, std::string &error,
+                   std::size_t maxBytes);
 
 // Reads a tape file and makes it the reader's text as a tape window does
 // (NivorInOut::TapeTextFromFile). False with the reason in error, also for a tape of more
@@ -92,6 +102,15 @@ using PaperWriter = std::function<bool(const std::string &text, std::string &err
 RunResult RunTape(const std::string &tapeText, const RunOptions &options, std::ostream &messages,
                   std::ostream &trace, const PaperWriter &paper = nullptr);
 
+// Goes on with a run from a saved state (NivorStateFile::Read) as RunTape runs a tape: the
+// paper printed before the state was saved comes first, and the run ends as the run never
+// interrupted would have, with the same order count, clock and state. The state's initial
+// orders, case and literal output are the run's; its digits are, unless the options give
+// their own.
+RunResult ResumeRun(const NivorStateFile::SavedRun &saved, const RunOptions &options,
+                    std::ostream &messages, std::ostream &trace,
+                    const PaperWriter &paper = nullptr);
+
 // A word the initial orders stored from a line of the tape: where, and the word as stored.
 struct ListedWord {
     int line; // from 1
@@ -106,8 +125,9 @@ std::string Listing(const std::vector<ListedWord> &words, const std::string &tap
 
 // The paper's text with a final LF: what a run without a paper writer printed.
 std::string PaperText();
-// The machine's state after a run, as one JSON object.
-std::string StateJson(std::uint64_t orders);
+// The machine's state after a run, with its paper, tape and options: a state file
+// (NivorStateFile) that --resume goes on from.
+std::string StateJson(const RunResult &result);
 // CLOCK as hh:mm:ss.ssss of simulated time.
 std::string SimulatedTime(std::int32_t clock);
 

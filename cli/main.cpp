@@ -2,6 +2,7 @@
 #include "cli/CommandLines.h"
 #include "cli/NivorRun.h"
 #include "files/SafeWrite.h"
+#include "simulator/NivorStateFile.h"
 
 #include <csignal>
 #include <iostream>
@@ -17,9 +18,26 @@ int main(int argc, char **argv) {
         return NivorRun::BadUsage;
     }
     std::string tape;
-    if (!NivorRun::ReadTapeFile(options.tapePath, tape, error)) {
+    if (!options.tapePath.empty() && !NivorRun::ReadTapeFile(options.tapePath, tape, error)) {
         std::cerr << "nivor-run: cannot read " << options.tapePath << ": " << error << '\n';
         return NivorRun::BadUsage;
+    }
+    // A saved state holds its tape: a tape given beside it must be the same.
+    NivorStateFile::SavedRun saved;
+    if (!options.resumeFile.empty()) {
+        std::string text;
+        if (!NivorRun::ReadWholeFile(options.resumeFile, text, error,
+                                     NivorStateFile::MAX_FILE_BYTES) ||
+            !NivorStateFile::Read(text, saved, error)) {
+            std::cerr << "nivor-run: cannot resume from " << options.resumeFile << ": " << error
+                      << '\n';
+            return NivorRun::BadUsage;
+        }
+        if (!options.tapePath.empty() && tape != saved.tape) {
+            std::cerr << "nivor-run: cannot resume from " << options.resumeFile
+                      << ": the state was made from another tape than " << options.tapePath << '\n';
+            return NivorRun::BadUsage;
+        }
     }
     // The state file is checked before the run, so that a path that cannot be written is
     // reported before a long run rather than after it; it is written after the run.
@@ -32,13 +50,17 @@ int main(int argc, char **argv) {
     // A reader of the paper that goes away (head, a closed pager) makes the writes fail with
     // a reason, which the run tells, rather than ending the program without a word.
     std::signal(SIGPIPE, SIG_IGN);
-    const NivorRun::RunResult result = NivorRun::RunTape(
-        tape, options, std::cerr, std::cerr, [](const std::string &text, std::string &reason) {
-            return SafeWrite::WriteAll(STDOUT_FILENO, text.data(), text.size(), reason);
-        });
+    const NivorRun::PaperWriter toStandardOutput = [](const std::string &text,
+                                                      std::string &reason) {
+        return SafeWrite::WriteAll(STDOUT_FILENO, text.data(), text.size(), reason);
+    };
+    const NivorRun::RunResult result =
+        options.resumeFile.empty()
+            ? NivorRun::RunTape(tape, options, std::cerr, std::cerr, toStandardOutput)
+            : NivorRun::ResumeRun(saved, options, std::cerr, std::cerr, toStandardOutput);
     int status = result.end;
     if (!options.stateFile.empty() &&
-        !SafeWrite::WriteFile(options.stateFile, NivorRun::StateJson(result.orders), error)) {
+        !SafeWrite::WriteFile(options.stateFile, NivorRun::StateJson(result), error)) {
         std::cerr << "nivor-run: cannot write " << options.stateFile << ": " << error << '\n';
         status = NivorRun::PaperNotWritten;
     }

@@ -630,4 +630,73 @@ TEST(RunnerProgram, StateFileHoldsTheMachineAtABreakpoint) {
     std::remove(path.c_str());
 }
 
+// A run stopped after some orders and resumed from its state ends as the run never stopped:
+// the same paper on standard output, exit status, messages and closing line (order count and
+// clock), and state file.
+struct ResumedRun {
+    const char *tape;
+    const char *options; // given to every run, the resumed one too
+    std::vector<int> cuts;
+};
+
+void PrintTo(const ResumedRun &run, std::ostream *os) {
+    *os << run.tape << ' ' << run.options;
+}
+
+class Resuming : public testing::TestWithParam<ResumedRun> {};
+
+TEST_P(Resuming, EndsAsTheRunNeverStopped) {
+    const ResumedRun &run = GetParam();
+    const std::string dir = testing::TempDir();
+    const std::string tape = Fixture(run.tape);
+    const std::string options = std::string(run.options) + " ";
+    const Outcome whole =
+        RunProgram(options + "--state " + dir + "whole.json " + tape, "2>" + dir + "whole.err");
+    for (int cut : run.cuts) {
+        SCOPED_TRACE("stopped after " + std::to_string(cut) + " orders");
+        RunProgram(options + "--max-orders " + std::to_string(cut) + " --state " + dir +
+                   "cut.json " + tape);
+        const Outcome resumed =
+            RunProgram(options + "--resume " + dir + "cut.json --state " + dir + "resumed.json",
+                       "2>" + dir + "resumed.err");
+        EXPECT_EQ(resumed.status, whole.status);
+        EXPECT_EQ(resumed.out, whole.out) << "the whole paper since Start";
+        EXPECT_EQ(FileText(dir + "resumed.err"), FileText(dir + "whole.err"));
+        EXPECT_TRUE(FileText(dir + "resumed.json") == FileText(dir + "whole.json"))
+            << "the same state";
+    }
+    for (const char *name : {"whole.json", "whole.err", "cut.json", "resumed.json", "resumed.err"})
+        std::remove((dir + name).c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tapes, Resuming,
+    testing::Values(ResumedRun{"squares.txt", "", {1, 40, 333, 2000, 100000}},
+                    ResumedRun{"dial.txt", "--dial 3190", {5, 40, 41, 60, 95}},
+                    ResumedRun{"nivor-io1.txt", "--io 1 --literal", {10, 300}},
+                    ResumedRun{"print-loop.txt", "--max-orders 150000", {3, 70001}},
+                    ResumedRun{"illegal.txt", "", {20}},
+                    ResumedRun{"squares.txt", "--watch 103", {20, 30}},
+                    ResumedRun{"squares.txt", "--break '69@5 if [103] > 2'", {100, 600}}),
+    [](const testing::TestParamInfo<ResumedRun> &info) {
+        return "Case" + std::to_string(info.index);
+    });
+
+TEST(RunnerProgram, ADamagedStateIsRefusedWithItsReason) {
+    const std::string path = testing::TempDir() + "damaged.json";
+    std::ofstream(path) << "{\"store\":[1,2,3]}";
+    const Outcome refused = RunProgram("--resume " + path, "2>&1");
+    EXPECT_EQ(refused.status, NivorRun::BadUsage);
+    EXPECT_EQ(refused.out.substr(0, refused.out.find('\n')),
+              "nivor-run: cannot resume from " + path + ": the key \"format\" is missing");
+    const Outcome other = RunProgram("--state " + path + " " + Fixture("hi42.txt"));
+    ASSERT_EQ(other.status, 0);
+    const Outcome mismatched =
+        RunProgram("--resume " + path + " " + Fixture("squares.txt"), "2>&1");
+    EXPECT_EQ(mismatched.status, NivorRun::BadUsage);
+    EXPECT_NE(mismatched.out.find("the state was made from another tape"), std::string::npos)
+        << mismatched.out;
+    std::remove(path.c_str());
+}
+
 } // namespace

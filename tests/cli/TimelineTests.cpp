@@ -56,17 +56,14 @@ NivorRun::RunOptions OptionsOf(const TapeCase &c, std::uint64_t maxOrders) {
 // The most orders of a whole run: the tapes that print for ever stop there.
 constexpr std::uint64_t WHOLE = 3000000;
 
-// The runner's run of the tape, stopped after maxOrders orders. The machine
-// is left as the Stop button leaves it where the run was going on; where it stood at a stop
-// order with a digit still to dial, as that order left it.
+// The runner's run of the tape, stopped after maxOrders orders. The machine is left as the
+// Stop button leaves it where the run was going on; where it stood at a stop order with a
+// digit still to dial, as that order left it.
 void RunTapeFor(const TapeCase &c, std::uint64_t maxOrders) {
     std::ostringstream messages, trace;
     NivorRun::RunTape(TapeOf(c), OptionsOf(c, maxOrders), messages, trace);
-    using NivorSim::StopReason;
     if (NivorSim::RUNNING)
         NivorSim::StopMachine();
-    else if (NivorSim::STOP_REASON == StopReason::OrderLimit)
-        NivorSim::STOP_REASON = StopReason::StopOrder;
 }
 
 // Every part of two moments compared, each by its name, the store word by word.

@@ -1,0 +1,99 @@
+// The saved machine state's file: what is written is read back as it was, and a damaged or
+// hostile file is refused with its reason and changes nothing.
+#include "cli/NivorRun.h"
+#include "simulator/NivorProvenance.h"
+#include "simulator/NivorSim.h"
+#include "simulator/NivorStateFile.h"
+#include "simulator/NivorTimeline.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string SavedSquares() {
+    std::string tape, error;
+    EXPECT_TRUE(NivorRun::ReadTapeFile(std::string(NIVOR_FIXTURES) + "/squares.txt", tape, error));
+    NivorRun::RunOptions options;
+    options.maxOrders = 500;
+    options.stateFile = "kept"; // the paper is kept for the state
+    std::ostringstream messages, trace;
+    NivorProvenance::KEEP = true;
+    const NivorRun::RunResult result = NivorRun::RunTape(tape, options, messages, trace);
+    return NivorRun::StateJson(result);
+}
+
+TEST(StateFile, IsReadBackAsItWasWritten) {
+    const std::string text = SavedSquares();
+    const NivorTimeline::MachineState before = NivorTimeline::Capture();
+    NivorStateFile::SavedRun run;
+    std::string error;
+    ASSERT_TRUE(NivorStateFile::Read(text, run, error)) << error;
+    EXPECT_EQ(std::memcmp(run.state.store, before.store, sizeof before.store), 0);
+    EXPECT_EQ(run.state.orders, 500u);
+    EXPECT_EQ(run.state.clock, before.clock);
+    EXPECT_EQ(run.state.tapePos, before.tapePos);
+    EXPECT_EQ(run.paper, NivorInOut::Paper.Text());
+    EXPECT_EQ(NivorStateFile::Text(run), text) << "written again, the same file";
+}
+
+struct Damage {
+    const char *name;
+    const char *from; // replaced by `to` where it first stands in a good file
+    const char *to;
+    const char *reason;
+};
+
+void PrintTo(const Damage &damage, std::ostream *os) {
+    *os << damage.name;
+}
+
+class DamagedStateFile : public testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedStateFile, IsRefusedWithItsReason) {
+    const Damage &damage = GetParam();
+    std::string text = SavedSquares();
+    const std::size_t at = text.find(damage.from);
+    ASSERT_NE(at, std::string::npos) << damage.from;
+    text.replace(at, std::strlen(damage.from), damage.to);
+    NivorStateFile::SavedRun run;
+    run.dial = "untouched";
+    std::string error;
+    EXPECT_FALSE(NivorStateFile::Read(text, run, error));
+    EXPECT_NE(error.find(damage.reason), std::string::npos) << error;
+    EXPECT_EQ(run.dial, "untouched") << "nothing read into the run";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, DamagedStateFile,
+    testing::Values(
+        Damage{"Trailing", "\"paper\":", "\"paper\":\"\"}{\"paper\":", "something follows"},
+        Damage{"Cut", ",\"orders\":", "", "a comma or a closing brace was expected"},
+        Damage{"NotJson", "{\"store\":[", "<html>", "a value was expected"},
+        Damage{"OtherFormat", "nivor machine state", "a spreadsheet", "its format is"},
+        Damage{"LaterVersion", "\"version\":1", "\"version\":7", "a later version"},
+        Damage{"LongStore", "{\"store\":[", "{\"store\":[5,", "not a list of 1024 numbers"},
+        Damage{"WordTooWide", "\"mpr\":[", "\"mpr\":[262144,0],\"t\":[",
+               "\"mpr[0]\" is 262144, not from 0 to 262143"},
+        Damage{"AccumulatorTooWide", "\"acc\":[", "\"acc\":[131072,0,0,0],\"x\":[",
+               "\"acc[0]\" is 131072"},
+        Damage{"SequenceControlOutside", "\"scr\":", "\"scr\":-1,\"y\":", "\"scr\" is -1"},
+        Damage{"ClockPastADay", "\"clock\":", "\"clock\":864000000,\"z\":", "\"clock\" is"},
+        Damage{"FlagNotAFlag", "\"halted\":", "\"halted\":1,\"w\":", "not true or false"},
+        Damage{"Twice", "\"orders\":", "\"orders\":1,\"orders\":", "given twice"},
+        Damage{"Fraction", "\"orders\":", "\"orders\":1.5,\"v\":", "a whole number"},
+        Damage{"Huge", "\"orders\":", "\"orders\":99999999999999999999999,\"u\":", "too large"},
+        Damage{"Nested",
+               "\"orders\":", "\"q\":[[[[[[[[[[1]]]]]]]]]],\"orders\":", "nested too deep"},
+        Damage{"TapeChanged", "T64K", "T65K", "does not match its hash"},
+        Damage{"ReaderPastTheTape", "\"reader\":{\"position\":",
+               "\"reader\":{\"position\":99999999,\"p\":", "\"position\" is 99999999"},
+        Damage{"UnknownStop", "\"stop_reason\":\"", "\"stop_reason\":\"tea", "names no stop"},
+        Damage{"DialNotDigits", "\"dial\":\"", "\"dial\":\"x", "other than digits"},
+        Damage{"BrokenEscape", "\"tape\":\"", "\"tape\":\"\\q", "unknown escape"}),
+    [](const testing::TestParamInfo<Damage> &info) { return std::string(info.param.name); });
+
+} // namespace
