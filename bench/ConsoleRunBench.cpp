@@ -12,6 +12,7 @@
 #include "simulator/NivorInOut.h"
 #include "simulator/NivorSim.h"
 #include "simulator/NivorSound.h"
+#include "simulator/NivorTimeline.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -184,6 +185,7 @@ double FullSpeedOrdersPerSecond(benchmark::State &state, double seconds) {
     NivorSim::ClearRegs();
     int orderNumber = 0;
     NivorIOs::PlaceInitialOrders(2, orderNumber, true);
+    NivorTimeline::Begin(); // the run is recorded for going back, as at the loading's end
     NivorForm->Timer1Timer(); // the tape read, the count begun
     const double before = LongLoopOrders();
     QElapsedTimer wall;

@@ -86,7 +86,7 @@ void Restore(const MachineState &state);
 
 // At most this many checkpoints are kept; the spacing starts at FIRST_SPACING orders.
 constexpr std::size_t MAX_CHECKPOINTS = 2048;
-constexpr std::uint64_t FIRST_SPACING = 1 << 16;
+constexpr std::uint64_t FIRST_SPACING = 1 << 20;
 
 // Recording starts afresh from the machine as it is, order number 0 and no digit dialled:
 // Start has just placed the initial orders. BeginAt starts from a moment further on (after

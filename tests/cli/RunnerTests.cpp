@@ -647,7 +647,10 @@ class Resuming : public testing::TestWithParam<ResumedRun> {};
 
 TEST_P(Resuming, EndsAsTheRunNeverStopped) {
     const ResumedRun &run = GetParam();
-    const std::string dir = testing::TempDir();
+    // Each case's files of its own: the cases may run side by side.
+    std::string dir = testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(dir.begin(), dir.end(), '/', '-');
+    dir = testing::TempDir() + dir + "-";
     const std::string tape = Fixture(run.tape);
     const std::string options = std::string(run.options) + " ";
     const Outcome whole =
