@@ -27,7 +27,6 @@ constexpr int DEEPEST = 6; // objects and arrays within each other
 constexpr const char *STOP_NAMES[] = {"none",        "stop order",        "stop button",
                                       "end of tape", "illegal character", "not an order",
                                       "order limit", "breakpoint",        "watchpoint"};
-constexpr int STOP_REASONS = sizeof STOP_NAMES / sizeof STOP_NAMES[0];
 
 // ---- Writing
 
