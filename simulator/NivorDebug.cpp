@@ -300,9 +300,11 @@ void ObeyChecked(bool stopAtBreakpoint) {
     if (NivorProfile::KEEP)
         NivorProfile::Count(SCRPREV, FUNCSHUN);
     if (WATCHPOINT[even] && STORE[even] != evenBefore)
-        LAST_CHANGE = WordChange{even, evenBefore, STORE[even], SCRPREV};
+        LAST_CHANGE =
+            WordChange{even, evenBefore, STORE[even], SCRPREV, oddBefore, STORE[even + 1]};
     else if (WATCHPOINT[even + 1] && STORE[even + 1] != oddBefore)
-        LAST_CHANGE = WordChange{even + 1, oddBefore, STORE[even + 1], SCRPREV};
+        LAST_CHANGE =
+            WordChange{even + 1, oddBefore, STORE[even + 1], SCRPREV, evenBefore, STORE[even]};
     else
         return;
     StopHere(StopReason::Watchpoint);
@@ -339,6 +341,28 @@ void RestorePasses(const Passes &passes) {
 
 int ShortInteger(int32_t word) {
     return (word & 0xFFFF) - (word & 0x10000);
+}
+
+long long LongInteger(int32_t odd, int32_t even) {
+    return static_cast<long long>(ShortInteger(odd)) * (1LL << 18) + (even & NivorSim::LIMB_MASK);
+}
+
+void SetNextOrder(int address) {
+    using namespace NivorSim;
+    SCR = address & ADDRESS_MASK;
+    PassedBreakpoint = SCR;
+    STOP_REASON = StopReason::None;
+    HALTED = true;
+    RESET_ENABLED = true;
+}
+
+void SetRegister(Register which, const int32_t *limbs) {
+    using namespace NivorSim;
+    int32_t *const registers[] = {ACC, MPR, MPD};
+    int32_t *reg = registers[static_cast<int>(which)];
+    const int count = which == Register::Accumulator ? 4 : 2;
+    for (int k = 0; k < count; ++k)
+        reg[k] = limbs[k] & (k == 0 ? SHORT_MASK : LIMB_MASK);
 }
 
 const char *StopReasonWords(NivorSim::StopReason reason) {
@@ -379,9 +403,16 @@ int StopAddress() {
 }
 
 std::string ChangeText() {
-    return "word " + std::to_string(LAST_CHANGE.address) + " changed from " +
-           std::to_string(ShortInteger(LAST_CHANGE.from)) + " to " +
-           std::to_string(ShortInteger(LAST_CHANGE.to));
+    const WordChange &change = LAST_CHANGE;
+    const int from = ShortInteger(change.from), to = ShortInteger(change.to);
+    if (from != to || change.address % 2 == 1)
+        return "word " + std::to_string(change.address) + " changed from " + std::to_string(from) +
+               " to " + std::to_string(to);
+    // Only the sandwich bit, which no short word shows: the long word it belongs to.
+    return "the long word at " + std::to_string(change.address) + "-" +
+           std::to_string(change.address + 1) + " changed from " +
+           std::to_string(LongInteger(change.pairFrom, change.from)) + " to " +
+           std::to_string(LongInteger(change.pairTo, change.to));
 }
 
 std::string StopText() {

@@ -34,12 +34,14 @@ extern bool ARMED;
 extern bool CHECKING;
 
 // What the last watchpoint stop saw: the cell's address, its value before and after the
-// order, and the order's address.
+// order, the other cell of its long word before and after, and the order's address.
 struct WordChange {
     int address = 0;
     int32_t from = 0;
     int32_t to = 0;
     int orderAt = 0;
+    int32_t pairFrom = 0;
+    int32_t pairTo = 0;
 };
 extern WordChange LAST_CHANGE;
 
@@ -118,18 +120,31 @@ std::uint64_t OrdersRecorded();
 // The checked way: a breakpoint is obeyed without stopping unless stopAtBreakpoint.
 void ObeyChecked(bool stopAtBreakpoint);
 
+// The last checked order was one that counts: the machine did not stop before it at a
+// breakpoint, and it was not an input order that failed and is obeyed again on continuing.
+bool OrderObeyed();
+
 // Single E.P: the order at SCR is obeyed whatever its address; watchpoints and the history
-// see it as any other.
+// see it as any other, and it counts among the orders obeyed.
 inline void ObeySingleOrder() {
     if (ARMED)
         ObeyChecked(false);
     else
         NivorSim::ExecuteOrder();
+    if (OrderObeyed())
+        ++NivorSim::ORDERS_OBEYED;
 }
 
-// The last checked order was one that counts: the machine did not stop before it at a
-// breakpoint, and it was not an input order that failed and is obeyed again on continuing.
-bool OrderObeyed();
+// While the machine stands: the order at the address comes next. Reset (or the dial) goes
+// on from there, even after a stop that could not be continued, and obeys the order there
+// without stopping at its breakpoint; the last stop's reason is over. Addresses are taken
+// modulo the store's size.
+void SetNextOrder(int address);
+
+// A register set by hand while the machine stands (the store window): each limb masked to
+// its width. The accumulator takes four limbs, the multiplier and multiplicand two.
+enum class Register { Accumulator, Multiplier, Multiplicand };
+void SetRegister(Register which, const int32_t *limbs);
 
 // The registers were cleared (Start, Clear): a breakpoint stopped at is passed no longer,
 // and the breakpoints' counts start again.
@@ -151,13 +166,17 @@ void Rearm();
 
 // A short word's integer, as the readouts write it: bits 0 to 16, bit 16 the sign.
 int ShortInteger(int32_t word);
+// A long word's integer, as the store window writes it: the odd (upper) word's 17 bits
+// signed, above the even word's 18 bits, its sandwich bit among them.
+long long LongInteger(int32_t odd, int32_t even);
 
 // The runner's words for why the machine stopped: "stopped on a stop order".
 const char *StopReasonWords(NivorSim::StopReason reason);
 // Where the stop is told: the order that stopped the machine; for a stop between two
 // orders (the Stop button, a breakpoint, an order limit) the order that comes next.
 int StopAddress();
-// "word 73 changed from 12 to 13", from LAST_CHANGE.
+// "word 73 changed from 12 to 13", from LAST_CHANGE; where only an even word's sandwich bit
+// changed, the long word's values: "the long word at 308-309 changed from 131072 to 0".
 std::string ChangeText();
 // Why the machine stopped and where, empty while nothing stopped it:
 // "stopped on a stop order at 83", "stopped at breakpoint 73",

@@ -26,6 +26,7 @@ bool RUNNING;
 bool RESET_ENABLED;
 int32_t ROUNDINGCONSTANT[4] = {0, 0, 0x20000, 0};
 StopReason STOP_REASON = StopReason::None;
+std::uint64_t ORDERS_OBEYED = 0;
 
 std::function<void(int state)> SetStopLight;
 std::function<void()> ZeroizeClock;
@@ -173,6 +174,7 @@ void ClearRegs() {
     ADDRESS = 0;
     LENTH = 0;
     LASTCH = 0;
+    ORDERS_OBEYED = 0;
     for (int k = 0; k < 4; ++k)
         ACC[k] = 0;
     for (int k = 0; k < 2; ++k) {
@@ -474,11 +476,11 @@ void ExecuteOrder() {
 Batch RunOrders(std::uint64_t limit, bool endAtOutput) {
     if (!RUNNING || limit == 0)
         return {0, RUNNING ? BatchEnd::Limit : BatchEnd::Stopped};
-    if (NivorDebug::CHECKING)
-        return RunChecked(limit, endAtOutput);
-    if (NivorDebug::KEEP_HISTORY)
-        return RunPlain<true>(limit, endAtOutput);
-    return RunPlain<false>(limit, endAtOutput);
+    const Batch batch = NivorDebug::CHECKING       ? RunChecked(limit, endAtOutput)
+                        : NivorDebug::KEEP_HISTORY ? RunPlain<true>(limit, endAtOutput)
+                                                   : RunPlain<false>(limit, endAtOutput);
+    ORDERS_OBEYED += batch.obeyed; // once a batch, not once an order
+    return batch;
 }
 
 } // namespace NivorSim

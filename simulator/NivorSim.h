@@ -77,6 +77,9 @@ enum class StopReason {
     Watchpoint
 };
 extern StopReason STOP_REASON;
+// The orders obeyed since the registers were last cleared (Start, Clear): every order that
+// counts, by the runs' loop or Single E.P.
+extern std::uint64_t ORDERS_OBEYED;
 
 void InitialiseSimulator();
 void ClearStore();

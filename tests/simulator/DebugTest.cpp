@@ -277,7 +277,11 @@ INSTANTIATE_TEST_SUITE_P(
                                 "stopped: word 84 changed from 7 to 0 (order at 72)"},
                       WatchCase{"a word only read", 80, 5, false, 0, ""},
                       WatchCase{"a negative word", 81, SHORT_MASK, true, 65,
-                                "stopped: word 81 changed from -1 to 5 (order at 65)"}),
+                                "stopped: word 81 changed from -1 to 5 (order at 65)"},
+                      WatchCase{"only the sandwich bit of the even half", 84, SANDWICH_BIT, true,
+                                72,
+                                "stopped: the long word at 84-85 changed from 131072 to 1310720 "
+                                "(order at 72)"}),
     PrintedName());
 
 TEST_F(DebugTest, AnInputOrderStopsAWatchOnTheWordItReads) {
@@ -318,6 +322,72 @@ TEST_F(DebugTest, SingleEPReportsAChangeOfAWatchedWord) {
         NivorDebug::ObeySingleOrder();
     EXPECT_EQ(STOP_REASON, StopReason::Watchpoint);
     EXPECT_EQ(SCR, 66);
+}
+
+// ---- Setting the next order and the registers by hand ----------------------------------
+
+TEST_F(DebugTest, ARunGoesOnFromTheOrderSetNextWithoutStoppingAtItsBreakpoint) {
+    PlaceProgram();
+    Run();
+    ASSERT_EQ(SCR, 74) << "stopped on the stop order at 73";
+    STORE[82] = 0; // mended by hand; 70 on keeps the sum at 82 again
+    NivorDebug::SetBreakpoint(70, true);
+    NivorDebug::SetNextOrder(1024 + 70);
+    EXPECT_EQ(SCR, 70) << "taken modulo the store's size";
+    EXPECT_EQ(STOP_REASON, StopReason::None) << "the last stop's reason is over";
+    EXPECT_TRUE(RESET_ENABLED);
+    StartRunning();
+    Run();
+    EXPECT_EQ(STOP_REASON, StopReason::StopOrder) << "not at the breakpoint it went on from";
+    EXPECT_EQ(STORE[82], 5);
+}
+
+TEST_F(DebugTest, AStopThatCannotBeContinuedMayGoOnFromTheOrderSetNext) {
+    STORE[64] = 0; // P 0 F, a code that is not an order
+    STORE[65] = Order(Code('Z'), 0);
+    SCR = 64;
+    StartRunning();
+    Run();
+    ASSERT_EQ(STOP_REASON, StopReason::NotAnOrder);
+    ASSERT_FALSE(RESET_ENABLED);
+    NivorDebug::SetNextOrder(65);
+    EXPECT_TRUE(RESET_ENABLED);
+    StartRunning();
+    Run();
+    EXPECT_EQ(STOP_REASON, StopReason::StopOrder);
+    EXPECT_EQ(SCRPREV, 65);
+}
+
+TEST_F(DebugTest, TheOrdersObeyedSinceStartCountEveryWayOfObeyingThem) {
+    PlaceProgram();
+    ClearRegs();
+    EXPECT_EQ(ORDERS_OBEYED, 0u);
+    SCR = 64;
+    StartRunning();
+    NivorDebug::ObeySingleOrder(); // 64
+    NivorDebug::SetBreakpoint(71, true);
+    Run(); // 65, 66, 70, then the stop before 71 does not count
+    EXPECT_EQ(ORDERS_OBEYED, 4u);
+    StartRunning();
+    const int obeyed = Run(); // 71, 72, 73
+    EXPECT_EQ(obeyed, 3);
+    EXPECT_EQ(ORDERS_OBEYED, 7u);
+    ClearRegs();
+    EXPECT_EQ(ORDERS_OBEYED, 0u) << "Start and Clear count afresh";
+}
+
+TEST_F(DebugTest, RegistersSetByHandKeepOnlyTheirLimbsBits) {
+    const int32_t limbs[4] = {-1, 0x7FFFF, 0x40001, 5};
+    NivorDebug::SetRegister(NivorDebug::Register::Accumulator, limbs);
+    EXPECT_EQ((std::array<int32_t, 4>{ACC[0], ACC[1], ACC[2], ACC[3]}),
+              (std::array<int32_t, 4>{SHORT_MASK, LIMB_MASK, 1, 5}));
+    NivorDebug::SetRegister(NivorDebug::Register::Multiplier, limbs);
+    EXPECT_EQ(MPR[0], SHORT_MASK);
+    EXPECT_EQ(MPR[1], LIMB_MASK);
+    NivorDebug::SetRegister(NivorDebug::Register::Multiplicand, limbs + 2);
+    EXPECT_EQ(MPD[0], 0x00001);
+    EXPECT_EQ(MPD[1], 5);
+    EXPECT_EQ(ACC[3], 5) << "the others untouched";
 }
 
 // ---- The history ----------------------------------------------------------------------
