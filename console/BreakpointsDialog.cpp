@@ -1,15 +1,19 @@
 #include "console/BreakpointsDialog.h"
 
 #include "console/DebugMarks.h"
+#include "console/DialKeys.h"
 #include "console/StoreEntry.h"
 #include "settings/NivorSeams.h"
 #include "simulator/NivorDebug.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
+#include <iterator>
 
 TBreakpointsDialog *BreakpointsDialog = nullptr;
 
@@ -31,10 +35,26 @@ TBreakpointsDialog::TBreakpointsDialog(QWidget *parent) : QDialog(parent) {
     buAddWatchpoint = new QPushButton(QStringLiteral("Add &Watchpoint"), this);
     buRemove = new QPushButton(QStringLiteral("&Remove"), this);
     buRemoveAll = new QPushButton(QStringLiteral("Remove A&ll"), this);
+    auto *countLabel = new QLabel(QStringLiteral("Stop from &pass:"), this);
+    sePassCount = new QSpinBox(this);
+    sePassCount->setRange(1, 999999999);
+    sePassCount->setToolTip(
+        QStringLiteral("A breakpoint stops from the N-th time its order is reached on"));
+    countLabel->setBuddy(sePassCount);
+    auto *conditionLabel = new QLabel(QStringLiteral("&Condition:"), this);
+    ConditionEdit = new QLineEdit(this);
+    ConditionEdit->setPlaceholderText(QStringLiteral("none, or as [77] != 0"));
+    ConditionEdit->setToolTip(QStringLiteral(
+        "A breakpoint stops only while a store word compares so: [77] = 5, [77] != 0, [100] < 0, "
+        "with = != < <= > >="));
+    conditionLabel->setBuddy(ConditionEdit);
     buAddBreakpoint->setDefault(true); // Enter in the address box adds a breakpoint
     MarkList = new QListWidget(this);
     MarkList->setAccessibleName(QStringLiteral("Breakpoints and watchpoints set"));
     MarkList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    MarkList->installEventFilter(this);
+    connect(MarkList, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem *item) { EditItem(item); });
 
     connect(buAddBreakpoint, &QPushButton::clicked, this, [this] { AddBreakpointClick(); });
     connect(buAddWatchpoint, &QPushButton::clicked, this, [this] { AddWatchpointClick(); });
@@ -44,11 +64,20 @@ TBreakpointsDialog::TBreakpointsDialog(QWidget *parent) : QDialog(parent) {
     auto *grid = new QGridLayout(this);
     grid->addWidget(label, 0, 0);
     grid->addWidget(AddressEdit, 0, 1);
-    grid->addWidget(buAddBreakpoint, 1, 0);
-    grid->addWidget(buAddWatchpoint, 1, 1);
-    grid->addWidget(MarkList, 2, 0, 1, 2);
-    grid->addWidget(buRemove, 3, 0);
-    grid->addWidget(buRemoveAll, 3, 1);
+    grid->addWidget(countLabel, 1, 0);
+    grid->addWidget(sePassCount, 1, 1);
+    grid->addWidget(conditionLabel, 2, 0);
+    grid->addWidget(ConditionEdit, 2, 1);
+    grid->addWidget(buAddBreakpoint, 3, 0);
+    grid->addWidget(buAddWatchpoint, 3, 1);
+    grid->addWidget(MarkList, 4, 0, 1, 2);
+    grid->addWidget(buRemove, 5, 0);
+    grid->addWidget(buRemoveAll, 5, 1);
+    // Tab goes down the window as it reads: the boxes, then the buttons that use them.
+    QWidget *const order[] = {AddressEdit,     sePassCount, ConditionEdit, buAddBreakpoint,
+                              buAddWatchpoint, MarkList,    buRemove,      buRemoveAll};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
     ShowMarks();
 }
 
@@ -60,9 +89,11 @@ TBreakpointsDialog::~TBreakpointsDialog() {
 void TBreakpointsDialog::ShowMarks() {
     MarkList->clear();
     const auto add = [this](int address, bool watch) {
+        const QString terms = watch ? QString() : DebugMarks::TermsText(address);
         auto *item = new QListWidgetItem(
             (watch ? QStringLiteral("Watchpoint on %1") : QStringLiteral("Breakpoint at %1"))
-                .arg(address),
+                    .arg(address) +
+                (terms.isEmpty() ? QString() : QLatin1Char(' ') + terms),
             MarkList);
         item->setData(ADDRESS_ROLE, address);
         item->setData(WATCH_ROLE, watch);
@@ -86,16 +117,76 @@ bool TBreakpointsDialog::TypedAddress(int &address) {
     return false;
 }
 
+void TBreakpointsDialog::ReadyForNext() {
+    AddressEdit->setFocus();
+    AddressEdit->selectAll();
+}
+
 void TBreakpointsDialog::AddBreakpointClick() {
     int address = 0;
-    if (TypedAddress(address))
-        DebugMarks::SetBreakpoint(address, true);
+    if (!TypedAddress(address))
+        return;
+    NivorDebug::BreakpointTerms terms;
+    terms.count = static_cast<std::uint64_t>(sePassCount->value());
+    const std::string condition = ConditionEdit->text().trimmed().toStdString();
+    std::string fault;
+    if (!condition.empty()) {
+        if (!NivorDebug::ParseCondition(condition, terms.condition, fault)) {
+            NivorSeams::ShowErrorBox(
+                this, QStringLiteral("The condition \"%1\" is not one a breakpoint takes: %2.")
+                          .arg(ConditionEdit->text().trimmed(), QString::fromStdString(fault)));
+            ConditionEdit->setFocus();
+            ConditionEdit->selectAll();
+            return;
+        }
+        terms.conditional = true;
+    }
+    DebugMarks::SetBreakpoint(address, terms);
+    ReadyForNext();
 }
 
 void TBreakpointsDialog::AddWatchpointClick() {
     int address = 0;
-    if (TypedAddress(address))
-        DebugMarks::SetWatchpoint(address, true);
+    if (!TypedAddress(address))
+        return;
+    DebugMarks::SetWatchpoint(address, true);
+    ReadyForNext();
+}
+
+void TBreakpointsDialog::EditItem(const QListWidgetItem *item) {
+    if (!item)
+        return;
+    const int address = item->data(ADDRESS_ROLE).toInt();
+    AddressEdit->setText(QString::number(address));
+    const NivorDebug::BreakpointTerms terms = NivorDebug::TermsOf(address);
+    const bool watch = item->data(WATCH_ROLE).toBool();
+    sePassCount->setValue(watch ? 1 : static_cast<int>(terms.count));
+    ConditionEdit->setText(!watch && terms.conditional
+                               ? QString::fromStdString(NivorDebug::ConditionText(terms.condition))
+                               : QString());
+    ReadyForNext();
+}
+
+// Enter on an entry changes it, rather than pressing the default button.
+bool TBreakpointsDialog::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == MarkList && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && MarkList->currentItem()) {
+            EditItem(MarkList->currentItem());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// The dial's keys dial from the console and the tapes, not from these boxes.
+bool TBreakpointsDialog::event(QEvent *event) {
+    if (event->type() == QEvent::ShortcutOverride &&
+        NivorMain::IsDialKey(static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
+    return QDialog::event(event);
 }
 
 void TBreakpointsDialog::RemoveClick() {

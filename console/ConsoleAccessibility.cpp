@@ -1,9 +1,12 @@
 #include "console/ConsoleAccessibility.h"
 
 #include "console/ConsoleControls.h"
+#include "console/NivorMain.h"
 #include "console/NivorMain1.h"
+#include "settings/NivorSettings.h"
 
 #include <QAccessibleWidget>
+#include <utility>
 
 namespace {
 
@@ -66,6 +69,48 @@ class UpDownAccessible : public QAccessibleWidget, public QAccessibleValueInterf
     TUpDown *upDown() const { return static_cast<TUpDown *>(widget()); }
 };
 
+// A register strip reads as its name and, as its value, what its readout says: the strips
+// are pictures that the eye reads bit by bit. The other hover areas are read as widgets.
+class HoverAccessible : public QAccessibleWidget {
+  public:
+    explicit HoverAccessible(THoverShape *area)
+        : QAccessibleWidget(area, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text which) const override {
+        NivorMain::Strip strip;
+        if (which != QAccessible::Value || !StripOf(strip))
+            return QAccessibleWidget::text(which);
+        if (!NivorSettings::STSENABLED)
+            return QStringLiteral("not shown: Short Tanks is off");
+        // The readout without its title, which the name says.
+        const QString readout = NivorMain::StripReadout(strip).simplified();
+        const int integer = readout.indexOf(QLatin1String("Integer"));
+        return integer >= 0 ? readout.mid(integer)
+                            : readout.mid(readout.indexOf(QLatin1String("= ")) + 2);
+    }
+
+  private:
+    // Asked as the value is read: the console may still be in the making when the
+    // interface is.
+    bool StripOf(NivorMain::Strip &strip) const {
+        if (!NivorForm1)
+            return false;
+        using NivorMain::Strip;
+        const std::pair<THoverShape *, Strip> strips[] = {
+            {NivorForm1->hsSCR, Strip::SequenceControl},
+            {NivorForm1->hsOrder, Strip::OrderTank},
+            {NivorForm1->hsMPR, Strip::Multiplier},
+            {NivorForm1->hsMPD, Strip::Multiplicand},
+            {NivorForm1->hsACC, Strip::Accumulator}};
+        for (const auto &[area, which] : strips)
+            if (widget() == area) {
+                strip = which;
+                return true;
+            }
+        return false;
+    }
+};
+
 // The console keeps hidden labels (the digital clock until it is wanted, the long tank's
 // spare indicator); a screen reader is shown only what the eye sees.
 class ConsoleAccessible : public QAccessibleWidget {
@@ -103,6 +148,8 @@ QAccessibleInterface *ConsoleFactory(const QString &, QObject *object) {
         return new UpDownAccessible(upDown);
     if (auto *console = dynamic_cast<TNivorForm1 *>(object))
         return new ConsoleAccessible(console);
+    if (auto *area = dynamic_cast<THoverShape *>(object))
+        return new HoverAccessible(area);
     return nullptr;
 }
 

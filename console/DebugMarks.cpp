@@ -6,6 +6,8 @@
 #include "console/StoreWindow.h"
 #include "simulator/NivorDebug.h"
 
+#include <QStringList>
+
 namespace DebugMarks {
 
 namespace {
@@ -29,6 +31,24 @@ void Say(const QString &text) {
 void SetBreakpoint(int address, bool on) {
     NivorDebug::SetBreakpoint(address, on);
     Redraw(address);
+}
+
+void SetBreakpoint(int address, const NivorDebug::BreakpointTerms &terms) {
+    NivorDebug::SetBreakpoint(address, terms);
+    Redraw(address);
+}
+
+QString TermsText(int address) {
+    if (!NivorDebug::IsBreakpoint(address))
+        return QString();
+    const NivorDebug::BreakpointTerms terms = NivorDebug::TermsOf(address);
+    QStringList parts;
+    if (terms.count > 1)
+        parts << QStringLiteral("@%1").arg(terms.count);
+    if (terms.conditional)
+        parts << QStringLiteral("if ") +
+                     QString::fromStdString(NivorDebug::ConditionText(terms.condition));
+    return parts.join(QLatin1Char(' '));
 }
 
 void SetWatchpoint(int address, bool on) {

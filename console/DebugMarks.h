@@ -3,11 +3,18 @@
 // dialog).
 #pragma once
 
+#include "simulator/NivorDebug.h"
+
 #include <QString>
 
 namespace DebugMarks {
 
 void SetBreakpoint(int address, bool on);
+// A breakpoint with a pass count and a condition, set or changed.
+void SetBreakpoint(int address, const NivorDebug::BreakpointTerms &terms);
+// A breakpoint's terms as nivor-run's --break takes them: "@3 if [77] != 0", "@3",
+// "if [77] != 0", or empty for a plain breakpoint or none.
+QString TermsText(int address);
 void SetWatchpoint(int address, bool on);
 // Toggles and says what it did in the status bar: "Breakpoint set at 73".
 void ToggleBreakpoint(int address);

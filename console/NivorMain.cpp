@@ -514,29 +514,47 @@ void TNivorForm::SetHints(bool on) {
         area->setEnabled(on && NivorSettings::STSENABLED);
 }
 
+QString NivorMain::StripReadout(Strip strip) {
+    using namespace NivorSim;
+    switch (strip) {
+    case Strip::SequenceControl:
+        return QLatin1String("      SEQUENCE CONTROL = ") + QString::number(SCRPREV);
+    case Strip::OrderTank:
+        return QLatin1String("      ORDER TANK = ") + OrderToStr(ORDER);
+    case Strip::Multiplier:
+        return QLatin1String("      MULTIPLIER    Integer = ") + NumberToStr(MPR[0]) +
+               QLatin1String("    Fraction = ") + FractionToStr(MPR[0], MPR[1], 0, 0, 11);
+    case Strip::Multiplicand:
+        return QLatin1String("      MULTIPLICAND    Integer = ") + NumberToStr(MPD[0]) +
+               QLatin1String("    Fraction = ") + FractionToStr(MPD[0], MPD[1], 0, 0, 11);
+    case Strip::Accumulator:
+        return QLatin1String("       ACCUMULATOR  Integer = ") + NumberToStr(ACC[0]) +
+               QLatin1String("    ") + QLatin1String("Fraction = ") +
+               FractionToStr(ACC[0], ACC[1], ACC[2], ACC[3], 21);
+    }
+    return QString();
+}
+
 void TNivorForm::hsOrderMouseMove() {
-    Show(QLatin1String("      ORDER TANK = ") + OrderToStr(NivorSim::ORDER));
+    Show(StripReadout(Strip::OrderTank));
 }
 
 void TNivorForm::hsMPRMouseMove() {
-    using NivorSim::MPR;
-    Show(QLatin1String("      MULTIPLIER    Integer = ") + NumberToStr(MPR[0]) +
-         QLatin1String("    Fraction = ") + FractionToStr(MPR[0], MPR[1], 0, 0, 11));
+    Show(StripReadout(Strip::Multiplier));
 }
 
 void TNivorForm::hsMPDMouseMove() {
-    using NivorSim::MPD;
-    Show(QLatin1String("      MULTIPLICAND    Integer = ") + NumberToStr(MPD[0]) +
-         QLatin1String("    Fraction = ") + FractionToStr(MPD[0], MPD[1], 0, 0, 11));
+    Show(StripReadout(Strip::Multiplicand));
 }
 
 void TNivorForm::hsACCMouseMove() {
-    using NivorSim::ACC;
-    Show(QLatin1String("       ACCUMULATOR  Integer = ") + NumberToStr(ACC[0]) +
-         QLatin1String("    ") + QLatin1String("Fraction = ") +
-         FractionToStr(ACC[0], ACC[1], ACC[2], ACC[3], 21));
+    Show(StripReadout(Strip::Accumulator));
 }
 
+// The readout goes with the pointer; while the machine stands, the stop's words come back.
 void TNivorForm::hsLTouterMouseMove() {
-    Show(QString());
+    if (NivorSim::RUNNING || Loading())
+        Show(QString());
+    else
+        ShowStopReason();
 }

@@ -57,6 +57,10 @@ extern bool MenusStale;
 QString NumberToStr(int32_t w);
 QString OrderToStr(int32_t w);
 QString FractionToStr(int32_t a, int32_t b, int32_t c, int32_t d, int n);
+// A register strip's readout, as the status bar shows it when the pointer enters the strip
+// (the sequence control's is only read by a screen reader).
+enum class Strip { SequenceControl, OrderTank, Multiplier, Multiplicand, Accumulator };
+QString StripReadout(Strip strip);
 // The address of the tube's word under the pointer at (x, y) within hsLT.
 int TubeAddress(int x, int y);
 // The status text for the tube under the pointer at (x, y) within hsLT.

@@ -88,6 +88,11 @@ TNivorForm1::TNivorForm1(QWidget *parent) : QWidget(parent) {
     hsACC = hover();
     for (THoverShape *area : {hsLT, hsSCR, hsOrder, hsMPR, hsMPD, hsACC})
         area->setCursor(Qt::UpArrowCursor);
+    hsSCR->setAccessibleName(QStringLiteral("Sequence Control"));
+    hsOrder->setAccessibleName(QStringLiteral("Order Tank"));
+    hsMPR->setAccessibleName(QStringLiteral("Multiplier"));
+    hsMPD->setAccessibleName(QStringLiteral("Multiplicand"));
+    hsACC->setAccessibleName(QStringLiteral("Accumulator"));
 
     auto button = [this](const char *caption, void (TNivorForm1::*handler)()) {
         auto *b = new QPushButton(QString::fromLatin1(caption), this);

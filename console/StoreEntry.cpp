@@ -106,6 +106,52 @@ bool ReadWord(const QString &typed, int32_t &word, QString &why, QString &rounde
     return false;
 }
 
+bool ReadLongWord(const QString &typed, int32_t &odd, int32_t &even, QString &why,
+                  QString &rounded) {
+    constexpr long long HALF = 1LL << 34; // a long word's units in one
+    rounded.clear();
+    const QString text = typed.trimmed().toUpper();
+    static const QRegularExpression INTEGER(QStringLiteral("^[+-]?\\d+$"));
+    static const QRegularExpression FRACTION(QStringLiteral("^[+-]?(\\d+\\.\\d*|\\.\\d+)$"));
+    long long units = 0;
+    if (INTEGER.match(text).hasMatch()) {
+        bool fits = false;
+        units = text.toLongLong(&fits);
+        if (!fits || units < -HALF || units >= HALF) {
+            why = QStringLiteral("An integer in a long word goes from -17179869184 to "
+                                 "17179869183, not %1.")
+                      .arg(typed.trimmed());
+            return false;
+        }
+    } else if (FRACTION.match(text).hasMatch()) {
+        const double value = text.toDouble();
+        if (!(value >= -1.0 && value < 1.0)) {
+            why = QStringLiteral("A fraction in a long word goes from -1 up to, but not "
+                                 "including, 1; %1 is outside.")
+                      .arg(typed.trimmed());
+            return false;
+        }
+        units = std::min(std::llround(std::ldexp(value, 34)), HALF - 1);
+        const QString shown = NivorMain::FractionToStr(static_cast<int32_t>(units >> 18),
+                                                       static_cast<int32_t>(units), 0, 0, 11);
+        if (static_cast<double>(units) != std::ldexp(value, 34) && text != shown &&
+            text != QLatin1Char('+') + shown)
+            rounded = QStringLiteral("%1 is not held exactly: the long word holds %2.")
+                          .arg(typed.trimmed(), shown);
+    } else {
+        why = text.isEmpty()
+                  ? QStringLiteral("Type an integer as -5 or a fraction as 0.25.")
+                  : QStringLiteral("\"%1\" is not an integer or a fraction: a long word is "
+                                   "typed as -5 or 0.25.")
+                        .arg(typed.trimmed());
+        return false;
+    }
+    // Two's complement in 35 bits: the sign is the odd word's top bit.
+    odd = static_cast<int32_t>(units >> 18) & NivorSim::SHORT_MASK;
+    even = static_cast<int32_t>(units & NivorSim::LIMB_MASK);
+    return true;
+}
+
 bool ReadAddress(const QString &typed, int &address, QString &why) {
     const QString text = typed.trimmed();
     static const QRegularExpression DIGITS(QStringLiteral("^\\d+$"));

@@ -15,6 +15,11 @@ namespace StoreEntry {
 // rounded is empty when the word is what was typed or what the readouts show for it.
 bool ReadWord(const QString &text, int32_t &word, QString &why, QString &rounded);
 
+// A long word: a signed integer ("-5", from -17179869184 to 17179869183) or a fraction
+// ("0.25", from -1 up to 1, to 2^-34). Its upper 17 bits in odd, its lower 18 in even; rounded
+// as for ReadWord.
+bool ReadLongWord(const QString &text, int32_t &odd, int32_t &even, QString &why, QString &rounded);
+
 // An address of the store, 0 to 1023; false with the reason in words.
 bool ReadAddress(const QString &text, int &address, QString &why);
 

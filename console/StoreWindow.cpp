@@ -1,13 +1,17 @@
 #include "console/StoreWindow.h"
 
 #include "console/DebugMarks.h"
+#include "console/DialKeys.h"
+#include "console/MachineByHand.h"
 #include "console/NivorDisply.h"
 #include "console/NivorMain.h"
+#include "console/RegisterPanel.h"
 #include "console/StoreEntry.h"
 #include "settings/NivorSeams.h"
 #include "simulator/NivorSound.h"
 #include "simulator/NivorTimeline.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -19,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
-#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -35,20 +38,15 @@ using NivorSim::STORE_SIZE;
 
 const QColor BREAK_RED(200, 0, 0);
 const QColor WATCH_BLUE(0, 90, 200);
-const QColor CHANGED_YELLOW(255, 236, 140);
 const QColor SCR_GREEN(205, 240, 205);
 const QString MARK = QString(QChar(0x25CF)); // a filled circle
 const QString SCR_ARROW = QString(QChar(0x25B6));
 
-// The machine is at work: the store is not to be changed by hand.
-bool MachineBusy() {
-    return NivorSim::RUNNING || (NivorForm && NivorForm->Timer2->isActive());
-}
+using MachineByHand::MachineBusy;
 
 // A long word's integer: the odd word's 17 bits signed, above the even word's 18.
 long long LongInteger(int even) {
-    const long long high = NivorDebug::ShortInteger(STORE[even + 1]);
-    return high * (1LL << 18) + (STORE[even] & NivorSim::LIMB_MASK);
+    return NivorDebug::LongInteger(STORE[even + 1], STORE[even]);
 }
 
 const QFont &FixedFont() {
@@ -77,8 +75,12 @@ QString StoreModel::CellText(int address, int column) const {
     const int32_t word = shown_[address];
     const bool even = address % 2 == 0;
     switch (column) {
-    case BreakColumn:
-        return NivorDebug::IsBreakpoint(address) ? MARK : QString();
+    case BreakColumn: {
+        if (!NivorDebug::IsBreakpoint(address))
+            return QString();
+        const QString terms = DebugMarks::TermsText(address); // "@3 if [77] != 0"
+        return terms.isEmpty() ? MARK : MARK + QLatin1Char(' ') + terms;
+    }
     case WatchColumn:
         return NivorDebug::IsWatchpoint(address) ? MARK : QString();
     case AddressColumn:
@@ -110,7 +112,9 @@ QVariant StoreModel::data(const QModelIndex &index, int role) const {
     case Qt::AccessibleTextRole:
         // Every cell says something to a screen reader, the empty ones too.
         if (column == BreakColumn)
-            return NivorDebug::IsBreakpoint(address) ? QStringLiteral("breakpoint")
+            return NivorDebug::IsBreakpoint(address) ? QStringLiteral("breakpoint %1")
+                                                           .arg(DebugMarks::TermsText(address))
+                                                           .trimmed()
                                                      : QStringLiteral("no breakpoint");
         if (column == WatchColumn)
             return NivorDebug::IsWatchpoint(address) ? QStringLiteral("watchpoint")
@@ -121,7 +125,10 @@ QVariant StoreModel::data(const QModelIndex &index, int role) const {
     case Qt::ToolTipRole:
         if (column == BreakColumn)
             return NivorDebug::IsBreakpoint(address)
-                       ? QStringLiteral("Click to remove the breakpoint at %1").arg(address)
+                       ? QStringLiteral("Click to remove the breakpoint at %1 %2")
+                             .arg(address)
+                             .arg(DebugMarks::TermsText(address))
+                             .trimmed()
                        : QStringLiteral("Click to stop before the order at %1").arg(address);
         if (column == WatchColumn)
             return NivorDebug::IsWatchpoint(address)
@@ -139,7 +146,7 @@ QVariant StoreModel::data(const QModelIndex &index, int role) const {
         return QVariant();
     case Qt::BackgroundRole:
         if (highlight_[address] > 0)
-            return CHANGED_YELLOW;
+            return CHANGED_WORD_COLOUR;
         if (address == scrRow_)
             return SCR_GREEN;
         return QVariant();
@@ -400,32 +407,8 @@ void RowsTable::keyPressEvent(QKeyEvent *event) {
     QTableView::keyPressEvent(event);
 }
 
-namespace {
-
-// While a word is typed into a cell, the keys of the dial type nothing and dial nothing.
-class WordDelegate : public QStyledItemDelegate {
-  public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-  protected:
-    bool eventFilter(QObject *editor, QEvent *event) override {
-        if (event->type() == QEvent::ShortcutOverride) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key >= Qt::Key_F1 && key <= Qt::Key_F10) {
-                event->accept();
-                return true;
-            }
-        }
-        return QStyledItemDelegate::eventFilter(editor, event);
-    }
-};
-
-} // namespace
-
 StoreTable::StoreTable(std::function<QString(const std::vector<int> &)> rowsText, QWidget *parent)
-    : RowsTable(std::move(rowsText), parent) {
-    setItemDelegate(new WordDelegate(this));
-}
+    : RowsTable(std::move(rowsText), parent) {}
 
 // Space toggles a mark; F2 and Enter edit the word, as in every table, rather than dial.
 bool StoreTable::TakesKey(const QKeyEvent *key) const {
@@ -528,6 +511,13 @@ TStoreWindow::TStoreWindow(QWidget *parent) : QWidget(parent) {
             std::max(title, fixed.horizontalAdvance(QLatin1Char('0')) * widths[column] + 12));
     }
     connect(Table, &QTableView::clicked, this, [this](const QModelIndex &i) { CellClicked(i); });
+    acSetNextOrder = new QAction(QStringLiteral("Set &Next Order Here"), Table);
+    connect(acSetNextOrder, &QAction::triggered, this, [this] {
+        if (Table->currentIndex().isValid())
+            MachineByHand::SetNextOrder(Table->currentIndex().row());
+    });
+    Table->addAction(acSetNextOrder);
+    Table->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(Table, &QTableView::doubleClicked, this, [](const QModelIndex &index) {
         if (index.column() >= StoreModel::OrderColumn && MachineBusy())
             NivorSound::PlayNivorSound(NivorSound::beeep);
@@ -555,12 +545,14 @@ TStoreWindow::TStoreWindow(QWidget *parent) : QWidget(parent) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addLayout(bar);
+    Registers = new TRegisterPanel(this);
+    layout->addWidget(Registers);
     layout->addWidget(splitter, 1);
     // Wide enough for every column at its first showing.
     int tableWidth = Table->verticalHeader()->sizeHint().width() + 40;
     for (int column = 0; column < StoreModel::COLUMN_COUNT; ++column)
         tableWidth += Table->columnWidth(column);
-    resize(tableWidth, 520);
+    resize(std::max(tableWidth, Registers->sizeHint().width() + 12), 640);
 
     NivorMain::FollowMachine = [] {
         if (StoreWindow)
@@ -579,6 +571,7 @@ void TStoreWindow::Follow() {
     if (!isVisible())
         return;
     Model->Follow();
+    Registers->Follow();
     const bool running = NivorSim::RUNNING;
     // The stop shows its row, after a run of one order as after a long one; while the
     // machine runs the list stays where the user put it.
@@ -620,6 +613,16 @@ void TStoreWindow::KeepHistoryChange(bool on) {
     HistoryTable->setVisible(on);
     History->Refresh();
     historyShown_ = NivorDebug::OrdersRecorded();
+}
+
+// The dial's keys dial from the console and the tapes, not from the boxes of this window.
+bool TStoreWindow::event(QEvent *event) {
+    if (event->type() == QEvent::ShortcutOverride &&
+        NivorMain::IsDialKey(static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 // The history costs the run something: it is kept only while the window is open.

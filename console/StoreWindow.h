@@ -8,6 +8,7 @@
 #include "simulator/NivorSim.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QRect>
 #include <QTableView>
 #include <QWidget>
@@ -15,10 +16,15 @@
 #include <functional>
 #include <vector>
 
+class QAction;
 class QCheckBox;
+class TRegisterPanel;
 class QKeyEvent;
 class QLineEdit;
 class QSplitter;
+
+// A changed word's colour, and a changed register's.
+inline const QColor CHANGED_WORD_COLOUR(255, 236, 140);
 
 // The store as a table.
 class StoreModel : public QAbstractTableModel {
@@ -135,8 +141,11 @@ class TStoreWindow : public QWidget {
     RowsTable *HistoryTable;
     QLineEdit *GoToEdit;
     QCheckBox *cbKeepHistory;
+    TRegisterPanel *Registers;
+    QAction *acSetNextOrder; // the table's context menu: the row's order comes next
 
   protected:
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
   private:

@@ -192,8 +192,8 @@ class TfmMain : public QMainWindow {
         *miNivorLiteralOutput, *miClear, *miStart, *miReset, *miSingleEP, *miStop, *miLT_Up,
         *miLT_Down, *miNivorFullSpeed, *miNivorOptions, *miServiceEnableIO3,
         *miServiceLiteralOutput;
-    QAction *miNivorStore, *miNivorBreakpoints; // the debugger's windows
-    QAction *miDialDigit[10];                   // index 0 is the digit 0, which dials 10
+    QAction *miNivorStore, *miNivorBreakpoints, *miNivorSetNextOrder; // the debugger's
+    QAction *miDialDigit[10]; // index 0 is the digit 0, which dials 10
     QAction *miHelpTutorialGuide, *miHelpDocumentation, *miHelpAbout;
 
     // Toolbar and option strip.

@@ -3,6 +3,7 @@
 #include "workspace/Main.h"
 
 #include "console/BreakpointsDialog.h"
+#include "console/MachineByHand.h"
 #include "console/NivorMain.h"
 #include "console/NivorMain1.h"
 #include "console/StoreWindow.h"
@@ -150,6 +151,9 @@ void TfmMain::CreateMenus() {
     miNivorBreakpoints =
         add(miNivor, QStringLiteral("&Breakpoints ..."), [] { ShowBreakpointsDialog(); });
     miNivorBreakpoints->setShortcut(QKeySequence(CONSOLE_KEY | Qt::Key_B));
+    miNivorSetNextOrder = add(miNivor, QStringLiteral("Set &Next Order ..."),
+                              [this] { MachineByHand::AskNextOrder(this); });
+    miNivorSetNextOrder->setShortcut(QKeySequence(CONSOLE_KEY | Qt::Key_N));
     miNivor->addSeparator();
     miNivorOptions =
         add(miNivor, QStringLiteral("&Options ..."), [this] { miNivorOptionsClick(); });

@@ -141,3 +141,39 @@ TEST_F(RunControl, TheStopLightSaysWhetherItIsLitAndTheDialAnswersItsActions) {
     QApplication::sendEvent(NivorForm1->stDial3, &space);
     EXPECT_EQ(NivorSim::ACC[0], before + 6);
 }
+
+// The register strips are read by name and value, as the readouts write them.
+TEST(ConsoleAccessibility, TheRegisterStripsHaveNamesAndValues) {
+    const bool strips = NivorSettings::STSENABLED;
+    NivorSettings::STSENABLED = true;
+    NivorSim::ACC[0] = 0x08000;
+    NivorSim::MPR[0] = 5;
+    NivorSim::MPD[0] = 0x1FFFF;
+    NivorSim::ORDER = (NivorSim::Code('A') << 12) | (12 << 1);
+    NivorSim::SCRPREV = 70;
+    struct Case {
+        QObject *strip;
+        const char *name;
+        QString value;
+    };
+    const Case cases[] = {
+        {NivorForm1->hsSCR, "Sequence Control", "70"},
+        {NivorForm1->hsOrder, "Order Tank", "A 12 F"},
+        {NivorForm1->hsMPR, "Multiplier",
+         "Integer = 5 Fraction = " + NivorMain::FractionToStr(5, 0, 0, 0, 11)},
+        {NivorForm1->hsMPD, "Multiplicand",
+         "Integer = -1 Fraction = " + NivorMain::FractionToStr(0x1FFFF, 0, 0, 0, 11)},
+        {NivorForm1->hsACC, "Accumulator",
+         "Integer = 32768 Fraction = " + NivorMain::FractionToStr(0x08000, 0, 0, 0, 21)},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(Name(c.strip), c.name);
+        EXPECT_EQ(Accessible(c.strip)->text(QAccessible::Value), c.value) << c.name;
+        EXPECT_TRUE(ListedChildren().contains(c.strip)) << c.name;
+    }
+    NivorSettings::STSENABLED = false;
+    EXPECT_EQ(Accessible(NivorForm1->hsACC)->text(QAccessible::Value),
+              "not shown: Short Tanks is off");
+    NivorSettings::STSENABLED = strips;
+    NivorSim::ClearRegs();
+}

@@ -5,6 +5,7 @@
 
 #include "simulator/NivorDebug.h"
 
+#include <QApplication>
 #include <QPushButton>
 
 namespace {
@@ -152,6 +153,33 @@ TEST_F(ConsoleBreakpoints, AWatchpointStopsTheConsoleAfterTheOrder) {
     RunToStop();
     EXPECT_EQ(NivorInOut::Paper.Text(), "1\n4\n9\n16\n25\n36\n49\n64\n81\n")
         << "the run goes on to the same paper";
+}
+
+// A readout takes the status bar while the pointer is on the tube or a strip; as it leaves
+// them, the stop's words come back, and nothing while the machine runs.
+TEST_F(ConsoleBreakpoints, TheStopsWordsComeBackWhenThePointerLeavesTheTubeAndStrips) {
+    const bool hints = NivorSettings::HINTS, strips = NivorSettings::STSENABLED;
+    NivorSettings::STSENABLED = true;
+    NivorForm->SetHints(true);
+    OpenTape(Fixture("hi42.txt"));
+    StartAndLoad();
+    RunToStop();
+    ASSERT_EQ(status, QStringLiteral("Stopped on a stop order at 70"));
+    for (THoverShape *outer : {NivorForm1->hsREGSouter, NivorForm1->hsLTouter}) {
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(NivorForm1->hsACC, &enter);
+        EXPECT_TRUE(status.contains(QStringLiteral("ACCUMULATOR"))) << status.toStdString();
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(outer, &leave);
+        EXPECT_EQ(status, QStringLiteral("Stopped on a stop order at 70"));
+    }
+    RUNNING = true;
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(NivorForm1->hsLTouter, &leave);
+    EXPECT_EQ(status, QString()) << "no stop while it runs";
+    RUNNING = false;
+    NivorSettings::STSENABLED = strips;
+    NivorForm->SetHints(hints);
 }
 
 } // namespace

@@ -4,11 +4,13 @@
 #include "RunControlFixture.h"
 
 #include "console/BreakpointsDialog.h"
+#include "console/RegisterPanel.h"
 #include "console/StoreEntry.h"
 #include "console/StoreWindow.h"
 #include "settings/NivorSettings.h"
 #include "simulator/NivorDebug.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -16,6 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 #include <tuple>
 
@@ -476,6 +479,204 @@ TEST_F(StoreWindowTest, TheBreakpointsDialogAddsListsAndRemoves) {
     EXPECT_TRUE(NivorDebug::Breakpoints().empty());
     EXPECT_EQ(dialog->MarkList->count(), 0);
     EXPECT_FALSE(dialog->buRemoveAll->isEnabled());
+}
+
+TEST_F(StoreWindowTest, TheDialogSetsPassCountsAndConditionsThatTheStoreShows) {
+    ShowBreakpointsDialog();
+    TBreakpointsDialog *dialog = BreakpointsDialog;
+    // Tab goes from the address to the terms, and then to the buttons.
+    std::vector<QWidget *> tabs;
+    for (QWidget *w = dialog->AddressEdit; tabs.size() < 4; w = w->nextInFocusChain())
+        if (w->parentWidget() == dialog && (w->focusPolicy() & Qt::TabFocus))
+            tabs.push_back(w);
+    EXPECT_EQ(tabs, (std::vector<QWidget *>{dialog->AddressEdit, dialog->sePassCount,
+                                            dialog->ConditionEdit, dialog->buAddBreakpoint}));
+    dialog->AddressEdit->setText(QStringLiteral("73"));
+    dialog->sePassCount->setValue(3);
+    dialog->ConditionEdit->setText(QStringLiteral("[77]!=0"));
+    dialog->buAddBreakpoint->click();
+    const NivorDebug::BreakpointTerms terms = NivorDebug::TermsOf(73);
+    EXPECT_EQ(terms.count, 3u);
+    EXPECT_TRUE(terms.conditional);
+    EXPECT_EQ(NivorDebug::ConditionText(terms.condition), "[77] != 0");
+    ASSERT_EQ(dialog->MarkList->count(), 1);
+    EXPECT_EQ(dialog->MarkList->item(0)->text(), "Breakpoint at 73 @3 if [77] != 0");
+    EXPECT_EQ(Cell(73, StoreModel::BreakColumn), QString(QChar(0x25CF)) + " @3 if [77] != 0");
+    EXPECT_EQ(Cell(73, StoreModel::BreakColumn, Qt::AccessibleTextRole),
+              "breakpoint @3 if [77] != 0");
+
+    // The address typed stands selected: the next one typed replaces it.
+    EXPECT_EQ(dialog->AddressEdit->selectedText(), "73");
+    QTest::keyClicks(dialog->AddressEdit, QStringLiteral("70"));
+    dialog->sePassCount->setValue(1);
+    dialog->ConditionEdit->clear();
+    QTest::keyClick(dialog->AddressEdit, Qt::Key_Return);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(NivorDebug::Breakpoints(), (std::vector<int>{70, 73}));
+    EXPECT_EQ(Cell(70, StoreModel::BreakColumn), QString(QChar(0x25CF))) << "a plain one";
+
+    // Enter on an entry takes it back into the boxes, and adding again changes it.
+    dialog->MarkList->setFocus();
+    dialog->MarkList->setCurrentRow(1);
+    QTest::keyClick(dialog->MarkList, Qt::Key_Return);
+    EXPECT_EQ(NivorDebug::Breakpoints(), (std::vector<int>{70, 73})) << "Enter added nothing";
+    EXPECT_EQ(dialog->AddressEdit->text(), "73");
+    EXPECT_EQ(dialog->sePassCount->value(), 3);
+    EXPECT_EQ(dialog->ConditionEdit->text(), "[77] != 0");
+    EXPECT_TRUE(dialog->AddressEdit->hasFocus() || !dialog->isActiveWindow());
+    dialog->ConditionEdit->setText(QStringLiteral("[77] < 0"));
+    dialog->buAddBreakpoint->click();
+    EXPECT_EQ(NivorDebug::ConditionText(NivorDebug::TermsOf(73).condition), "[77] < 0");
+
+    // A condition that is none is told, and nothing is set.
+    dialog->AddressEdit->setText(QStringLiteral("12"));
+    dialog->ConditionEdit->setText(QStringLiteral("[77] ~ 0"));
+    dialog->buAddBreakpoint->click();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("= != < <= > >="))) << boxes[0].toStdString();
+    EXPECT_FALSE(NivorDebug::IsBreakpoint(12));
+}
+
+// ---- The registers -----------------------------------------------------------------------
+
+class RegisterPanelTest : public StoreWindowTest {
+  protected:
+    QLineEdit *Box(const char *name) const {
+        QLineEdit *box = StoreWindow->Registers->Box(QString::fromLatin1(name));
+        EXPECT_TRUE(box) << name;
+        return box;
+    }
+    // Typed as the user types it, Enter at the end.
+    void TypeInto(const char *name, const QString &text) {
+        QLineEdit *box = Box(name);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+};
+
+TEST_F(RegisterPanelTest, ShowTheRegistersNamedForAScreenReaderAndLightTheirChanges) {
+    ACC[0] = 0x08000; // 1/2
+    ACC[1] = 3;
+    ACC[2] = 0x20000;
+    MPR[0] = 0x1FFFF; // -1 above, as a long word -2^18 + 5
+    MPR[1] = 5;
+    MPD[0] = 7;
+    ORDER = Word('A', 12);
+    SCR = 70;
+    CLOCK = 12345;
+    ORDERS_OBEYED = 42;
+    StoreWindow->Follow();
+    const std::pair<const char *, QString> cases[] = {
+        {"Sequence Control: the next order", "70"},
+        {"Order Tank: the order last obeyed", "A 12 F"},
+        {"Clock", "1.2345 s"},
+        {"Orders obeyed since Start", "42"},
+        {"Accumulator short integer", "32768"},
+        {"Accumulator short fraction", "0.500000"},
+        {"Accumulator long integer", QString::number(32768LL * 262144 + 3)},
+        {"Accumulator long fraction", NivorMain::FractionToStr(0x08000, 3, 0, 0, 11)},
+        {"Accumulator whole fraction", NivorMain::FractionToStr(0x08000, 3, 0x20000, 0, 21)},
+        {"Multiplier short integer", "-1"},
+        {"Multiplier long integer", QString::number(-262144 + 5)},
+        {"Multiplicand short integer", "7"},
+        {"Multiplicand long fraction", NivorMain::FractionToStr(7, 0, 0, 0, 11)},
+    };
+    for (const auto &[name, text] : cases) {
+        QLineEdit *box = Box(name);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->text(), text) << name;
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(box);
+        EXPECT_EQ(reader->text(QAccessible::Name), QString::fromLatin1(name));
+        EXPECT_EQ(reader->text(QAccessible::Value), text) << name;
+        EXPECT_TRUE(StoreWindow->Registers->IsLit(box)) << name << " changed";
+    }
+    for (int tick = 0; tick < StoreModel::HIGHLIGHT_TICKS; ++tick)
+        StoreWindow->Follow();
+    EXPECT_FALSE(StoreWindow->Registers->IsLit(Box("Accumulator short integer"))) << "faded";
+    ACC[2] = 0x20001; // below every short and long word: only the whole fraction changes
+    StoreWindow->Follow();
+    EXPECT_TRUE(StoreWindow->Registers->IsLit(Box("Accumulator whole fraction")));
+    EXPECT_FALSE(StoreWindow->Registers->IsLit(Box("Accumulator long integer")));
+}
+
+TEST_F(RegisterPanelTest, WhileStoppedTheRegistersAreTypedInWithTheStoresChecks) {
+    std::fill(std::begin(ACC), std::end(ACC), 0x3FFFF & SHORT_MASK);
+    StoreWindow->Follow();
+    TypeInto("Accumulator short fraction", QStringLiteral("0.25"));
+    EXPECT_EQ((std::vector<int32_t>{ACC[0], ACC[1], ACC[2], ACC[3]}),
+              (std::vector<int32_t>{0x4000, 0, 0, 0}))
+        << "the register holds what was typed";
+    EXPECT_EQ(Box("Accumulator short integer")->text(), "16384") << "shown in every form";
+    TypeInto("Multiplier long integer", QStringLiteral("-5"));
+    EXPECT_EQ(MPR[0], SHORT_MASK);
+    EXPECT_EQ(MPR[1], 0x3FFFB);
+    TypeInto("Multiplicand short integer", QStringLiteral("A 12 F"));
+    EXPECT_EQ(MPD[0], Word('A', 12));
+    TypeInto("Accumulator long fraction", QStringLiteral("-0.5"));
+    EXPECT_EQ(ACC[0], 0x18000);
+    TypeInto("Sequence Control: the next order", QStringLiteral("75"));
+    EXPECT_EQ(SCR, 75);
+    EXPECT_TRUE(boxes.isEmpty());
+
+    // A fault is told and changes nothing; Escape gives the typing up.
+    TypeInto("Accumulator long integer", QStringLiteral("17179869184"));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("17179869183"))) << boxes[0].toStdString();
+    EXPECT_EQ(ACC[0], 0x18000);
+    QTest::keyClick(Box("Accumulator long integer"), Qt::Key_Escape);
+    EXPECT_EQ(Box("Accumulator long integer")->text(),
+              QString::number(static_cast<long long>(-0.5 * (1LL << 34))));
+    TypeInto("Multiplier short integer", QStringLiteral("A 12 X"));
+    EXPECT_EQ(boxes.size(), 2);
+    EXPECT_EQ(MPR[0], SHORT_MASK);
+    TypeInto("Order Tank: the order last obeyed", QStringLiteral("Z 0 F"));
+    EXPECT_EQ(ORDER, 0) << "the order tank is only shown";
+
+    // While the machine runs nothing is typed in.
+    RUNNING = true;
+    StoreWindow->Follow();
+    EXPECT_TRUE(Box("Accumulator short integer")->isReadOnly());
+    TypeInto("Accumulator short integer", QStringLiteral("5"));
+    EXPECT_EQ(ACC[0], 0x18000);
+    RUNNING = false;
+    StoreWindow->Follow();
+    EXPECT_FALSE(Box("Accumulator short integer")->isReadOnly());
+}
+
+TEST(StoreEntry, ReadsLongWordsAsIntegersAndFractions) {
+    struct Case {
+        const char *typed;
+        int32_t odd, even;
+    };
+    const Case cases[] = {
+        {"5", 0, 5},
+        {"-1", SHORT_MASK, 0x3FFFF},
+        {"262144", 1, 0},
+        {"17179869183", 0xFFFF, 0x3FFFF},
+        {"-17179869184", 0x10000, 0},
+        {"0.5", 0x8000, 0},
+        {"-0.25", 0x1C000, 0},
+        {"0.00000000005820766091346740722656", 0, 1}, // 2^-34
+    };
+    for (const Case &c : cases) {
+        int32_t odd = -1, even = -1;
+        QString why, rounded;
+        EXPECT_TRUE(StoreEntry::ReadLongWord(QString::fromLatin1(c.typed), odd, even, why, rounded))
+            << c.typed << ": " << why.toStdString();
+        EXPECT_EQ(odd, c.odd) << c.typed;
+        EXPECT_EQ(even, c.even) << c.typed;
+        EXPECT_TRUE(rounded.isEmpty()) << c.typed;
+    }
+    int32_t odd = 0, even = 0;
+    QString why, rounded;
+    for (const char *bad :
+         {"17179869184", "-17179869185", "1.0", "A 12 F", "", "99999999999999999999"})
+        EXPECT_FALSE(StoreEntry::ReadLongWord(QString::fromLatin1(bad), odd, even, why, rounded))
+            << bad;
+    EXPECT_TRUE(StoreEntry::ReadLongWord(QStringLiteral("0.1"), odd, even, why, rounded));
+    EXPECT_TRUE(rounded.contains(QStringLiteral("not held exactly"))) << rounded.toStdString();
 }
 
 } // namespace

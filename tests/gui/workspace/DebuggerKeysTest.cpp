@@ -5,11 +5,13 @@
 
 #include "console/BreakpointsDialog.h"
 #include "console/NivorMain.h"
+#include "console/RegisterPanel.h"
 #include "console/StoreWindow.h"
 #include "workspace/ReplaceDialog.h"
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -143,5 +145,78 @@ TEST_F(DebuggerKeys, F2AndEnterEditTheStoreWordAndTheDialKeysWorkElsewhere) {
     Activate(NivorForm1);
     QTest::keyClick(NivorForm1, Qt::Key_F2);
     EXPECT_EQ(NivorSim::ACC[0], 6 + 2 * 2) << "the console dials 2";
+    NivorSim::RUNNING = false;
+}
+
+// The dial's keys dial only from the dial's own places: typed in a box of the store window
+// (Go to address, a register) or of the Breakpoints window, F1 to F10 dial nothing.
+TEST_F(DebuggerKeys, TheDialKeysInTheDebuggersBoxesDialNothing) {
+    NivorSim::InitialiseSimulator();
+    NivorSim::ACC[0] = 6;
+    NivorSim::RESET_ENABLED = true;
+    NivorSim::RUNNING = false;
+    ShowStoreWindow();
+    ShowBreakpointsDialog();
+    const std::pair<QWidget *, QLineEdit *> boxes[] = {
+        {StoreWindow, StoreWindow->GoToEdit},
+        {StoreWindow, StoreWindow->Registers->Box(QStringLiteral("Accumulator long integer"))},
+        {BreakpointsDialog, BreakpointsDialog->AddressEdit},
+    };
+    for (const auto &[window, box] : boxes) {
+        ASSERT_TRUE(box);
+        for (Qt::Key key : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F10}) {
+            Activate(window);
+            box->setFocus();
+            QTest::keyClick(box, key);
+            EXPECT_EQ(NivorSim::ACC[0], 6) << qPrintable(box->accessibleName()) << " key " << key;
+            EXPECT_FALSE(NivorSim::RUNNING);
+        }
+    }
+    NivorSim::RUNNING = false;
+}
+
+// Nivor > Set Next Order (Ctrl+Shift+N) offers the store window's row; the context menu of
+// the store sets the row's order next at once.
+TEST_F(DebuggerKeys, SetNextOrderFromTheMenuAndTheStoresContextMenu) {
+    NivorSim::InitialiseSimulator();
+    NivorSim::STOP_REASON = NivorSim::StopReason::StopOrder;
+    NivorSim::RESET_ENABLED = false;
+    ShowStoreWindow();
+    StoreWindow->GoTo(70);
+    QString offered;
+    NivorSeams::ExecDialog = [&offered](QDialog *dialog) {
+        auto *input = static_cast<QInputDialog *>(dialog);
+        offered = input->textValue();
+        input->setTextValue(QStringLiteral("72"));
+        return int(QDialog::Accepted);
+    };
+    Activate(StoreWindow);
+    QTest::keyClick(StoreWindow->Table, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(offered, "70");
+    EXPECT_EQ(NivorSim::SCR, 72);
+    EXPECT_TRUE(NivorSim::RESET_ENABLED) << "Reset goes on from there";
+    EXPECT_EQ(StoreWindow->Model->ScrRow(), 72) << "the store shows it at once";
+    EXPECT_EQ(
+        StoreWindow->Registers->Box(QStringLiteral("Sequence Control: the next order"))->text(),
+        "72");
+
+    StoreWindow->GoTo(90);
+    ASSERT_TRUE(StoreWindow->Table->actions().contains(StoreWindow->acSetNextOrder));
+    StoreWindow->acSetNextOrder->trigger();
+    EXPECT_EQ(NivorSim::SCR, 90);
+
+    // A bad address is told, and nothing changes; while the machine runs it is refused.
+    NivorSeams::ExecDialog = [](QDialog *dialog) {
+        static_cast<QInputDialog *>(dialog)->setTextValue(QStringLiteral("1024"));
+        return int(QDialog::Accepted);
+    };
+    fmMain->miNivorSetNextOrder->trigger();
+    EXPECT_EQ(NivorSim::SCR, 90);
+    ASSERT_FALSE(errors.isEmpty());
+    EXPECT_TRUE(errors.back().contains(QStringLiteral("0 to 1023")));
+    NivorSim::RUNNING = true;
+    fmMain->miNivorSetNextOrder->trigger();
+    StoreWindow->acSetNextOrder->trigger();
+    EXPECT_EQ(NivorSim::SCR, 90);
     NivorSim::RUNNING = false;
 }

@@ -279,6 +279,7 @@ TEST_F(Workspace, NoKeySequenceIsBoundTwice) {
                                                  {"Ctrl+Shift+D", "Long Tank Down"},
                                                  {"Ctrl+Shift+M", "Store"},
                                                  {"Ctrl+Shift+B", "Breakpoints ..."},
+                                                 {"Ctrl+Shift+N", "Set Next Order ..."},
                                                  {"Ctrl+Shift+F", "Full Speed"},
                                                  {"F10", "0"},
                                                  {"F1", "1"},
