@@ -8,6 +8,7 @@
 #include "settings/NivorSettings.h"
 #include "simulator/NivorSim.h"
 #include "simulator/NivorSound.h"
+#include "simulator/NivorTimeline.h"
 
 #include <QInputDialog>
 #include <QTimer>
@@ -42,6 +43,7 @@ bool SetNextOrder(int address) {
     if (Refused())
         return false;
     NivorDebug::SetNextOrder(address);
+    NivorTimeline::MachineChanged(); // going back replays the run from here as it now stands
     ShowChange();
     if (NivorMain::ShowStatus)
         NivorMain::ShowStatus(
@@ -75,6 +77,7 @@ bool SetRegister(NivorDebug::Register which, const int32_t *limbs) {
     if (Refused())
         return false;
     NivorDebug::SetRegister(which, limbs);
+    NivorTimeline::MachineChanged();
     ShowChange();
     return true;
 }
