@@ -510,8 +510,16 @@ std::string Text(const SavedRun &run) {
     if (s.origins) {
         json << "{\"initial_orders_end\":" << s.origins->initialOrdersEnd << ",\"written_by\":";
         WriteList(json, s.origins->writtenBy, STORE_SIZE);
+        // A word's line is kept only while the word is one read from the tape in the reader:
+        // the lines of other words are left over from earlier tapes, longer ones perhaps.
+        int32_t lines[STORE_SIZE];
+        for (int a = 0; a < STORE_SIZE; ++a)
+            lines[a] = s.origins->writtenBy[a] == NivorProvenance::FROM_TAPE &&
+                               s.origins->tapeOf[a] == s.origins->tape
+                           ? s.origins->lineOf[a]
+                           : 0;
         json << ",\"line_of\":";
-        WriteList(json, s.origins->lineOf, STORE_SIZE);
+        WriteList(json, lines, STORE_SIZE);
         json << '}';
     } else {
         json << "null";
