@@ -207,6 +207,12 @@ void TNivorForm::TakeFrontTape(QWidget *front) {
     MarkedTapePos = NivorInOut::TapePos;
 }
 
+void TNivorForm::TapeLoaded(QWidget *front) {
+    TapeEditor = front;
+    ReadTapes[NivorProvenance::TAPE] = ReadTape{front, front->windowTitle()};
+    MarkedTapePos = 0; // its line is marked afresh
+}
+
 void TNivorForm::MarkReaderLine() {
     if (NivorInOut::TapePos == MarkedTapePos || !TapeEditor || !ShowTapePlace)
         return;
@@ -270,11 +276,11 @@ void TNivorForm::Timer2Timer() {
         NivorIOs::PlaceInitialOrders(NivorSettings::IOS, ORDERNUMBER, !NivorSettings::REALTIME);
     NivorDisply::MonitorStore();
     Timer2->setInterval(NivorSettings::REALTIME ? 100 : 1);
+    NivorSim::CLOCK += 1000; // the tick's 0.1 s
     if (loaded) {
         Timer2->stop();
-        NivorTimeline::Begin();
+        NivorTimeline::Begin(); // the run's first moment has the loading's time in its clock
     }
-    NivorSim::CLOCK += 1000; // the tick's 0.1 s
     NivorDisply::DrawClock();
 }
 

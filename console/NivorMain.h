@@ -115,18 +115,22 @@ class TNivorForm : public QObject {
     QTimer *Timer1;
     QTimer *Timer2;
 
-  private:
+    // The initial orders are being placed.
     bool Loading() const;
+    // The reader's place in its tape window: the line it reads marked as it moves on.
+    void MarkReaderLine();
+    // A machine state read from a file goes on reading the front tape where it stood.
+    void TapeLoaded(QWidget *front);
+
+  private:
     // Full Speed: obeys orders until the machine stops or the steady clock reaches deadline.
     void RunAtFullSpeed(qint64 deadline);
     // In real time: holds the tick until the wall clock has caught up with CLOCK.
     void WaitForRealTime();
     // The front tape becomes the reader's tape, read from its start.
     void TakeFrontTape(QWidget *front);
-    // The reader's place in its tape window: the line it reads marked as it moves on; after
-    // a stop on a refused character or at the end of the tape, the window brought forward
-    // there.
-    void MarkReaderLine();
+    // After a stop on a refused character or at the end of the tape, the reader's tape
+    // window brought forward there.
     void ShowReaderStop();
     int MarkedTapePos = 0; // the reader's position when its line was last marked
 };

@@ -5,10 +5,12 @@
 #include "console/DebugMarks.h"
 #include "console/NivorDisply.h"
 #include "console/NivorMain.h"
+#include "console/TimeTravel.h"
 #include "settings/NivorSeams.h"
 #include "settings/NivorSettings.h"
 #include "simulator/NivorInOut.h"
 #include "simulator/NivorSim.h"
+#include "simulator/NivorTimeline.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -392,4 +394,7 @@ void InstallMachineHooks() {
     };
     // Printing marks the menus stale; the run timer's tick refreshes them once.
     NivorInOut::UpdateMenus = [] { NivorMain::MenusStale = true; };
+    // Going back in time moves the machine with the paper's view held, and redraws after.
+    NivorTimeline::BeforeMove = TimeTravel::BeforeMove;
+    NivorTimeline::AfterMove = TimeTravel::AfterMove;
 }

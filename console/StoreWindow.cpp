@@ -7,6 +7,7 @@
 #include "console/NivorMain.h"
 #include "console/RegisterPanel.h"
 #include "console/StoreEntry.h"
+#include "console/TimeTravel.h"
 #include "settings/NivorSeams.h"
 #include "simulator/NivorSound.h"
 #include "simulator/NivorTimeline.h"
@@ -351,7 +352,20 @@ QVariant HistoryModel::data(const QModelIndex &index, int role) const {
         return int((index.column() == 1 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
     if (role == Qt::FontRole)
         return FixedFont();
+    std::uint64_t number = 0;
+    if (role == Qt::ToolTipRole && OrderNumber(index.row(), number))
+        return QStringLiteral("Order %1: double-click to go back to the moment after it")
+            .arg(TimeTravel::Count(number));
     return QVariant();
+}
+
+bool HistoryModel::OrderNumber(int row, std::uint64_t &number) const {
+    const std::uint64_t back = entries_.size() - 1 - static_cast<std::uint64_t>(row);
+    if (!numbered_ || row < 0 || row >= rowCount() || back > lastOrder_ ||
+        lastOrder_ - back < NivorTimeline::First())
+        return false;
+    number = lastOrder_ - back;
+    return true;
 }
 
 QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -367,6 +381,8 @@ QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int 
 void HistoryModel::Refresh() {
     beginResetModel();
     entries_ = NivorDebug::History();
+    numbered_ = NivorTimeline::Recording();
+    lastOrder_ = NivorTimeline::Now();
     endResetModel();
 }
 
@@ -476,9 +492,13 @@ TStoreWindow::TStoreWindow(QWidget *parent) : QWidget(parent) {
     cbKeepHistory->setToolTip(
         QStringLiteral("Keep and show the last 1,000 orders obeyed, from now on"));
     connect(cbKeepHistory, &QCheckBox::toggled, this, [this](bool on) { KeepHistoryChange(on); });
+    laPosition = new QLabel(this);
+    laPosition->setToolTip(QStringLiteral("Orders obeyed since Start, of all the run has obeyed"));
     auto *bar = new QHBoxLayout;
     bar->addWidget(goToLabel);
     bar->addWidget(GoToEdit);
+    bar->addStretch(1);
+    bar->addWidget(laPosition);
     bar->addStretch(1);
     bar->addWidget(cbKeepHistory);
 
@@ -535,6 +555,13 @@ TStoreWindow::TStoreWindow(QWidget *parent) : QWidget(parent) {
     HistoryTable->verticalHeader()->setDefaultSectionSize(rowHeight);
     HistoryTable->horizontalHeader()->setStretchLastSection(true);
     HistoryTable->hide();
+    connect(HistoryTable, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+        std::uint64_t number = 0;
+        if (History->OrderNumber(index.row(), number))
+            TimeTravel::GoToOrder(number);
+        else
+            NivorSound::PlayNivorSound(NivorSound::beeep);
+    });
 
     auto *splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(Table);
@@ -572,6 +599,7 @@ void TStoreWindow::Follow() {
         return;
     Model->Follow();
     Registers->Follow();
+    laPosition->setText(TimeTravel::PositionText());
     const bool running = NivorSim::RUNNING;
     // The stop shows its row, after a run of one order as after a long one; while the
     // machine runs the list stays where the user put it.

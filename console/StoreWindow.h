@@ -20,6 +20,7 @@ class QAction;
 class QCheckBox;
 class TRegisterPanel;
 class QKeyEvent;
+class QLabel;
 class QLineEdit;
 class QSplitter;
 
@@ -85,9 +86,14 @@ class HistoryModel : public QAbstractTableModel {
     void Refresh();
     // The rows as text, tab between the cells, for the clipboard.
     QString RowsText(const std::vector<int> &rows) const;
+    // The run's order number of a row, the moment after it; false for a row of no moment
+    // that can be gone to (before Start).
+    bool OrderNumber(int row, std::uint64_t &number) const;
 
   private:
     std::vector<NivorDebug::HistoryEntry> entries_;
+    bool numbered_ = false; // the last row is the order the run stands after
+    std::uint64_t lastOrder_ = 0;
 };
 
 // A table whose selected rows Ctrl+C copies whole, as the model writes them.
@@ -143,6 +149,7 @@ class TStoreWindow : public QWidget {
     QCheckBox *cbKeepHistory;
     TRegisterPanel *Registers;
     QAction *acSetNextOrder; // the table's context menu: the row's order comes next
+    QLabel *laPosition; // "Order 3,541 of 8,919"
 
   protected:
     bool event(QEvent *event) override;

@@ -193,6 +193,8 @@ class TfmMain : public QMainWindow {
         *miLT_Down, *miNivorFullSpeed, *miNivorOptions, *miServiceEnableIO3,
         *miServiceLiteralOutput;
     QAction *miNivorStore, *miNivorBreakpoints, *miNivorSetNextOrder; // the debugger's
+    QAction *miNivorStepBack, *miNivorRunBack, *miNivorGoToOrder, *miNivorSaveState,
+        *miNivorLoadState;    // going back in time
     QAction *miDialDigit[10]; // index 0 is the digit 0, which dials 10
     QAction *miHelpTutorialGuide, *miHelpDocumentation, *miHelpAbout;
 
@@ -229,6 +231,7 @@ class TfmMain : public QMainWindow {
     void KeepWindowOrder();
     void FitStatusBar();
     void CreateMenus();
+    void CreateTimeTravelMenu();
     void CreateToolbar();
     void CreateOptionStrip();
     void PlaceTabs();

@@ -7,6 +7,7 @@
 #include "console/NivorMain.h"
 #include "console/NivorMain1.h"
 #include "console/StoreWindow.h"
+#include "console/TimeTravel.h"
 #include "settings/NivorAbout.h"
 #include "settings/NivorOptions.h"
 #include "settings/NivorSeams.h"
@@ -155,6 +156,8 @@ void TfmMain::CreateMenus() {
                               [this] { MachineByHand::AskNextOrder(this); });
     miNivorSetNextOrder->setShortcut(QKeySequence(CONSOLE_KEY | Qt::Key_N));
     miNivor->addSeparator();
+    CreateTimeTravelMenu();
+    miNivor->addSeparator();
     miNivorOptions =
         add(miNivor, QStringLiteral("&Options ..."), [this] { miNivorOptionsClick(); });
 
@@ -191,6 +194,26 @@ void TfmMain::CreateMenus() {
     // What a menu shows is refreshed as it opens, not only on the console's next tick.
     for (QMenu *menu : {miFile, miEdit, miNivor})
         connect(menu, &QMenu::aboutToShow, this, [this] { UpdateMenus(); });
+}
+
+// Going back in time, and the machine's whole state kept in a file.
+void TfmMain::CreateTimeTravelMenu() {
+    const auto add = [this](const QString &caption, Qt::Key key, auto command) {
+        QAction *item = miNivor->addAction(caption);
+        item->setShortcut(QKeySequence(CONSOLE_KEY | key));
+        connect(item, &QAction::triggered, this, command);
+        return item;
+    };
+    miNivorStepBack =
+        add(QStringLiteral("S&tep Back"), Qt::Key_P, [] { TimeTravel::StepBackClick(); });
+    miNivorRunBack =
+        add(QStringLiteral("&Run Back"), Qt::Key_W, [] { TimeTravel::RunBackClick(); });
+    miNivorGoToOrder = add(QStringLiteral("&Go to Order ..."), Qt::Key_O,
+                           [this] { TimeTravel::GoToOrderClick(this); });
+    miNivorSaveState = add(QStringLiteral("Sa&ve Machine State ..."), Qt::Key_T,
+                           [this] { TimeTravel::SaveMachineStateClick(this); });
+    miNivorLoadState = add(QStringLiteral("Load &Machine State ..."), Qt::Key_E,
+                           [this] { TimeTravel::LoadMachineStateClick(this); });
 }
 
 void TfmMain::CreateToolbar() {
@@ -346,6 +369,8 @@ void TfmMain::UpdateMenus() {
     miNivorDiscardOutput->setEnabled(NivorInOut::Paper.Modified());
     miNivorIO1->setChecked(NivorSettings::IOS == 1);
     miNivorIO2->setChecked(NivorSettings::IOS == 2);
+    // Going back, or a machine state loaded, may have set it otherwise.
+    miNivorLiteralOutput->setChecked(NivorInOut::LITERAL_OUTPUT);
 }
 
 // ---- Edit commands ---------------------------------------------------------------------
