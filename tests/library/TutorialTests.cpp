@@ -6,6 +6,7 @@
 #include "simulator/NivorDebug.h"
 #include "simulator/NivorProvenance.h"
 #include "simulator/NivorSim.h"
+#include "simulator/NivorTimeline.h"
 
 #include <gtest/gtest.h>
 
@@ -245,7 +246,8 @@ INSTANTIATE_TEST_SUITE_P(
         LessonCase{"WalkingATable",
                    "Lesson 19 Table.txt",
                    Lines({"3 3", "1 4", "4 8", "1 9", "5 14", "9 23", "2 25", "6 31", ""}),
-                   {{"T200K", "PI"}}}),
+                   {{"T200K", "PI"}}},
+        LessonCase{"GoingBack", "Lesson 20 Going Back.txt", Lines({"40", ""}), {{"T200K", "PI"}}}),
     [](const testing::TestParamInfo<LessonCase> &info) { return std::string(info.param.name); });
 
 // A change the guide's "Try this" asks for: the text on the tape and what replaces it.
@@ -415,6 +417,36 @@ TEST(Tutorial, ABreakpointFindsTheWrongStepAndTheMendedWordFinishesTheLine) {
     NivorSim::RunOrders(UINT64_MAX);
     EXPECT_EQ(NivorDebug::StopText(), "stopped: word 77 changed from 4096 to 12288 (order at 70)");
     NivorDebug::RemoveAll();
+}
+
+// Lesson 20: from the wrong sum a watchpoint on s and Run Back find the order that made it,
+// the fetch of the word after the table; once more back, the sum of the table, where the
+// count mended in the store (a new future) finishes the run with the right sum.
+TEST(Tutorial, GoingBackFromTheWrongSumFindsTheFetchPastTheTable) {
+    using NivorSim::Code;
+    ASSERT_EQ(RunTape(ReadTape(TAPES + "/Tutorial/Lesson 20 Going Back.txt")),
+              NivorRun::StoppedOnStopOrder);
+    EXPECT_EQ(NivorSim::STORE[85], 40) << "s, the sum printed";
+    EXPECT_EQ(NivorTimeline::Furthest(), 3663u);
+    NivorDebug::SetWatchpoint(85, true);
+    ASSERT_TRUE(NivorTimeline::RunBack());
+    EXPECT_EQ(NivorTimeline::Now(), 3534u);
+    EXPECT_EQ(NivorDebug::StopText(), "stopped: word 85 changed from 31 to 40 (order at 66)");
+    EXPECT_EQ(NivorSim::STORE[64], Code('A') << 12 | 100 << 1) << "A 100 F: past the table";
+    EXPECT_EQ(NivorSim::STORE[100], 9) << "the count, P4D";
+    ASSERT_TRUE(NivorTimeline::RunBack());
+    EXPECT_EQ(NivorTimeline::Now(), 3521u);
+    EXPECT_EQ(NivorDebug::StopText(), "stopped: word 85 changed from 25 to 31 (order at 66)");
+    EXPECT_EQ(NivorSim::STORE[64], Code('A') << 12 | 99 << 1) << "A 99 F: the table's last";
+    NivorDebug::RemoveAll();
+    NivorTimeline::SetWordByHand(100, 8); // typed into the store window
+    NivorSim::StartRunning();             // Reset
+    NivorTimeline::RunOrders(UINT64_MAX);
+    EXPECT_EQ(NivorSim::STOP_REASON, NivorSim::StopReason::StopOrder);
+    EXPECT_EQ(NivorSim::STORE[85], 31);
+    EXPECT_EQ(NivorTimeline::Furthest(), NivorTimeline::Now()) << "the wrong future is gone";
+    const std::string paper = NivorInOut::Paper.Text();
+    EXPECT_EQ(paper.substr(paper.size() - 3), "31\n");
 }
 
 } // namespace
