@@ -149,7 +149,7 @@ class TStoreWindow : public QWidget {
     QCheckBox *cbKeepHistory;
     TRegisterPanel *Registers;
     QAction *acSetNextOrder; // the table's context menu: the row's order comes next
-    QLabel *laPosition; // "Order 3,541 of 8,919"
+    QLabel *laPosition;      // "Order 3,541 of 8,919"
 
   protected:
     bool event(QEvent *event) override;
