@@ -309,6 +309,7 @@ MachineState Capture() {
 void Restore(const MachineState &s) {
     using namespace NivorSim;
     NOW = s.orders;
+    ORDERS_OBEYED = s.orders; // the count the registers show is the moment's
     DIALLED = s.dialled;
     std::memcpy(STORE, s.store, sizeof s.store);
     std::memcpy(ACC, s.acc, sizeof s.acc);

@@ -170,6 +170,7 @@ TEST_P(GoingBack, GivesTheMachineOfAFreshRunStoppedThere) {
         SCOPED_TRACE("after " + std::to_string(moments[k]) + " orders");
         ASSERT_TRUE(NivorTimeline::GoToOrder(moments[k]));
         EXPECT_EQ(NivorTimeline::Now(), moments[k]);
+        EXPECT_EQ(NivorSim::ORDERS_OBEYED, moments[k]) << "the orders the registers count";
         const Moment there = Now();
         ExpectSameMoment(there.state, fresh[k].state);
         EXPECT_TRUE(there.paper == fresh[k].paper)
