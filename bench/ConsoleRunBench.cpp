@@ -185,7 +185,7 @@ double FullSpeedOrdersPerSecond(benchmark::State &state, double seconds) {
     NivorSim::ClearRegs();
     int orderNumber = 0;
     NivorIOs::PlaceInitialOrders(2, orderNumber, true);
-    NivorTimeline::Begin(); // the run is recorded for going back, as at the loading's end
+    NivorTimeline::Begin();   // the run is recorded for going back, as at the loading's end
     NivorForm->Timer1Timer(); // the tape read, the count begun
     const double before = LongLoopOrders();
     QElapsedTimer wall;
