@@ -16,7 +16,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <ostream>
 #include <sstream>
 #include <sys/stat.h>
@@ -352,23 +351,11 @@ RunResult RunFrom(const std::string &tapeText, const NivorStateFile::SavedRun *s
         NivorTimeline::Begin();
 
     // Only a listing reads the words' origins after a run here: without one the orders need
-    // not record them. The listing takes the tape's words as the program first finds them,
-    // when it leaves the initial orders, and at the end those loaded later: the orders are
-    // obeyed one by one until then.
+    // not record them. The listing is of the words the tape stored, as it stored them.
     const bool keptOrigins = NivorProvenance::KEEP;
     const bool listing = !options.listingFile.empty();
     NivorProvenance::KEEP = listing;
-    std::map<int, ListedWord> listed; // by address
-    bool programReached = saved != nullptr;
-    // The initial orders' own words, which they change as they read, are not the tape's.
-    auto listTapeWords = [&listed] {
-        for (int a = NivorProvenance::INITIAL_ORDERS_END; a < STORE_SIZE; ++a) {
-            const NivorProvenance::Origin origin = NivorProvenance::OriginOf(a);
-            if (origin.writer == NivorProvenance::Writer::Tape &&
-                origin.tape == NivorProvenance::TAPE)
-                listed[a] = ListedWord{origin.place, a, STORE[a] & SHORT_MASK};
-        }
-    };
+    NivorProvenance::NewTape();
     RunResult result;
     result.orders = NivorTimeline::Now();
     result.initialOrders = options.ios;
@@ -413,7 +400,7 @@ RunResult RunFrom(const std::string &tapeText, const NivorStateFile::SavedRun *s
             NivorTimeline::Dial(digit == 0 ? 10 : digit);
         }
         // The trace is written after every order, the paper after every batch.
-        if (options.trace || (listing && !programReached))
+        if (options.trace)
             room = 1;
         else if (paper)
             room = std::min<std::uint64_t>(room, ORDERS_BETWEEN_PAPER_WRITES);
@@ -421,19 +408,11 @@ RunResult RunFrom(const std::string &tapeText, const NivorStateFile::SavedRun *s
         result.orders += batch.obeyed;
         if (options.trace && batch.obeyed != 0)
             TraceOrder(trace);
-        if (listing && !programReached && SCR >= NivorProvenance::INITIAL_ORDERS_END) {
-            programReached = true;
-            listTapeWords();
-        }
         if (paper && !writeFinishedLines())
             break;
     }
     if (listing) {
-        listTapeWords();
-        std::vector<ListedWord> words;
-        for (const auto &entry : listed)
-            words.push_back(entry.second);
-        result.listing = Listing(words, tapeText);
+        result.listing = Listing(NivorProvenance::TapeWords(), tapeText);
     }
     NivorProvenance::KEEP = keptOrigins;
     const bool cutShort = paperLost; // the run was ended because its paper was lost
@@ -478,17 +457,19 @@ RunResult ResumeRun(const NivorStateFile::SavedRun &saved, const RunOptions &opt
     return RunFrom(saved.tape, &saved, run, messages, trace, paper);
 }
 
-std::string Listing(const std::vector<ListedWord> &words, const std::string &tapeText) {
-    std::vector<ListedWord> inOrder = words;
-    std::stable_sort(inOrder.begin(), inOrder.end(), [](const ListedWord &a, const ListedWord &b) {
-        return a.line != b.line ? a.line < b.line : a.address < b.address;
-    });
+std::string Listing(const std::vector<NivorProvenance::TapeWord> &words,
+                    const std::string &tapeText) {
+    std::vector<NivorProvenance::TapeWord> inOrder = words;
+    std::stable_sort(inOrder.begin(), inOrder.end(),
+                     [](const NivorProvenance::TapeWord &a, const NivorProvenance::TapeWord &b) {
+                         return a.line != b.line ? a.line < b.line : a.address < b.address;
+                     });
     std::vector<std::string> lines;
     std::istringstream text(tapeText);
     for (std::string line; std::getline(text, line);)
         lines.push_back(line);
     std::string listing = " line addr  order       integer  text\n";
-    for (const ListedWord &w : inOrder) {
+    for (const NivorProvenance::TapeWord &w : inOrder) {
         const std::string &line = w.line >= 1 && static_cast<std::size_t>(w.line) <= lines.size()
                                       ? lines[static_cast<std::size_t>(w.line - 1)]
                                       : std::string();

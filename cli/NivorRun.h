@@ -4,6 +4,7 @@
 
 #include "cli/CommandLines.h"
 #include "simulator/NivorDebug.h"
+#include "simulator/NivorProvenance.h"
 #include "simulator/NivorStateFile.h"
 
 #include <cstddef>
@@ -111,17 +112,12 @@ RunResult ResumeRun(const NivorStateFile::SavedRun &saved, const RunOptions &opt
                     std::ostream &messages, std::ostream &trace,
                     const PaperWriter &paper = nullptr);
 
-// A word the initial orders stored from a line of the tape: where, and the word as stored.
-struct ListedWord {
-    int line; // from 1
-    int address;
-    std::int32_t word;
-};
 // The listing a programmer writes by hand beside the tape: for each word a line stored, in
 // the order of the lines, the line's number, the address, the word as an order and as an
 // integer, and the line's text:
 //  "    4   64  T 47 F       47440  T47@        [ 0  clear the accumulator]".
-std::string Listing(const std::vector<ListedWord> &words, const std::string &tapeText);
+std::string Listing(const std::vector<NivorProvenance::TapeWord> &words,
+                    const std::string &tapeText);
 
 // The paper's text with a final LF: what a run without a paper writer printed.
 std::string PaperText();

@@ -10,8 +10,6 @@
 
 namespace DebugMarks {
 
-namespace {
-
 void Redraw(int address) {
     NivorDisply::MonitorMark(address);
     NivorDisply::RepaintChanges();
@@ -20,6 +18,8 @@ void Redraw(int address) {
     if (BreakpointsDialog)
         BreakpointsDialog->ShowMarks();
 }
+
+namespace {
 
 void Say(const QString &text) {
     if (NivorMain::ShowStatus)

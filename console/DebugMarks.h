@@ -20,5 +20,8 @@ void SetWatchpoint(int address, bool on);
 void ToggleBreakpoint(int address);
 void ToggleWatchpoint(int address);
 void RemoveAll();
+// The mark at an address drawn again where it shows, as after the machine moved a
+// breakpoint to its line's new address.
+void Redraw(int address);
 
 } // namespace DebugMarks

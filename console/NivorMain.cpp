@@ -3,11 +3,13 @@
 #include "console/ConsoleSizes.h"
 #include "console/NivorDisply.h"
 #include "console/NivorMain1.h"
+#include "console/ProfileViews.h"
 #include "settings/NivorSeams.h"
 #include "settings/NivorSettings.h"
 #include "simulator/NivorDebug.h"
 #include "simulator/NivorIOs.h"
 #include "simulator/NivorInOut.h"
+#include "simulator/NivorProfile.h"
 #include "simulator/NivorProvenance.h"
 #include "simulator/NivorSim.h"
 #include "simulator/NivorSound.h"
@@ -33,6 +35,8 @@ std::function<void()> RefreshMenus;
 std::function<void(const QString &text)> ShowStatus;
 std::function<void(QWidget *tape, const TapePlace &place)> ShowTapePlace;
 std::function<void()> FollowMachine;
+std::function<std::vector<NivorDebug::LineBreakpoint>(QWidget *tape)> TakeTapeLines;
+std::function<void()> FollowTapeLines;
 bool MenusStale = false;
 
 namespace {
@@ -161,6 +165,35 @@ QString OriginText(int address) {
     return QString();
 }
 
+QString FromText(int address) {
+    using namespace NivorProvenance;
+    const Origin origin = OriginOf(address);
+    switch (origin.writer) {
+    case Writer::Tape:
+        return QLatin1String("line ") + QString::number(origin.place);
+    case Writer::Order:
+        return QLatin1String("order at ") + QString::number(origin.place);
+    case Writer::Hand:
+        return QStringLiteral("set by hand");
+    case Writer::InitialOrders:
+        return QStringLiteral("initial orders");
+    case Writer::Nothing:
+        break;
+    }
+    return QString();
+}
+
+bool ShowLineOf(int address) {
+    using namespace NivorProvenance;
+    const Origin origin = OriginOf(address);
+    const auto tape = ReadTapes.find(origin.tape);
+    if (origin.writer != Writer::Tape || tape == ReadTapes.end() || !tape->second.window ||
+        !tape->second.window->isVisible() || !ShowTapePlace)
+        return false;
+    ShowTapePlace(tape->second.window, TapePlace{TapePlace::Line, origin.place});
+    return true;
+}
+
 QString TubeReadout(int x, int y) {
     const int address = TubeAddress(x, y);
     const int32_t word = NivorSim::STORE[address];
@@ -202,6 +235,8 @@ bool TNivorForm::Loading() const {
 void TNivorForm::TakeFrontTape(QWidget *front) {
     NivorInOut::TapeText = TapeTextOf ? TapeTextOf(front) : std::string();
     TapeEditor = front;
+    NivorDebug::SetLineBreakpoints(TakeTapeLines ? TakeTapeLines(front)
+                                                 : std::vector<NivorDebug::LineBreakpoint>());
     ReadTapes[NivorProvenance::NewTape()] = ReadTape{front, front->windowTitle()};
     NivorInOut::ResetInput();
     MarkedTapePos = NivorInOut::TapePos;
@@ -240,13 +275,7 @@ void TNivorForm::ShowReaderStop() {
 }
 
 void TNivorForm::hsLTDoubleClick(int x, int y) {
-    using namespace NivorProvenance;
-    const Origin origin = OriginOf(TubeAddress(x, y));
-    const auto tape = ReadTapes.find(origin.tape);
-    if (origin.writer != Writer::Tape || tape == ReadTapes.end() || !tape->second.window ||
-        !tape->second.window->isVisible() || !ShowTapePlace)
-        return;
-    ShowTapePlace(tape->second.window, TapePlace{TapePlace::Line, origin.place});
+    ShowLineOf(TubeAddress(x, y));
 }
 
 void TNivorForm::buStartClick() {
@@ -266,6 +295,7 @@ void TNivorForm::buStartClick() {
     TakeFrontTape(front);
     NivorSim::ClearRegs();
     NivorTimeline::Forget();                // the run begins when the initial orders are placed
+    NivorProfile::Clear();                  // the profile is of the run since Start
     LT = NivorForm1->LT_UpDown->Position(); // the tube keeps showing the same tank
     ORDERNUMBER = 0;
     Timer2->start(); // during loading, the loading begins again
@@ -321,6 +351,9 @@ void TNivorForm::Timer1Timer() {
         ShowStopReason();
     if (FollowMachine)
         FollowMachine();
+    if (FollowTapeLines)
+        FollowTapeLines();
+    ProfileViews::Follow();
     // The menus show the paper and whether the clock stands at zero.
     if (MenusStale || MenusShowClockRunning != (CLOCK != 0)) {
         MenusStale = false;
@@ -412,6 +445,9 @@ void TNivorForm::buSingleEPClick() {
     ShowStopReason();
     if (FollowMachine)
         FollowMachine();
+    if (FollowTapeLines)
+        FollowTapeLines();
+    ProfileViews::Follow();
 }
 
 void TNivorForm::buStopClick() {

@@ -6,6 +6,9 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+
+#include "simulator/NivorDebug.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -32,6 +35,11 @@ extern std::function<void(const QString &text)> ShowStatus;
 // Called after every run tick and Single E.P, for a view that follows the machine (the
 // store window); empty while none does.
 extern std::function<void()> FollowMachine;
+// The reader takes a tape: its window numbers the lines as read and gives the breakpoints
+// set on them, for the machine to move to their lines' new addresses as it reads.
+extern std::function<std::vector<NivorDebug::LineBreakpoint>(QWidget *tape)> TakeTapeLines;
+// Called after every run tick and Single E.P for the tape windows' gutters.
+extern std::function<void()> FollowTapeLines;
 
 // A place on a tape, shown in its tape window.
 struct TapePlace {
@@ -68,6 +76,11 @@ QString TubeReadout(int x, int y);
 // What last wrote the word at an address, as the readout names it: "from line 12 of
 // squares", "written by the order at 70", or empty.
 QString OriginText(int address);
+// The same, short, for the store window's From column: "line 12", "order at 70",
+// "set by hand", "initial orders", or empty.
+QString FromText(int address);
+// Brings the tape window that stored the word to its line; false when no open window did.
+bool ShowLineOf(int address);
 
 } // namespace NivorMain
 

@@ -5,6 +5,7 @@
 #include "console/MachineByHand.h"
 #include "console/NivorDisply.h"
 #include "console/NivorMain.h"
+#include "console/ProfileViews.h"
 #include "console/RegisterPanel.h"
 #include "console/StoreEntry.h"
 #include "console/TimeTravel.h"
@@ -23,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -96,6 +98,8 @@ QString StoreModel::CellText(int address, int column) const {
         return even ? QString::number(LongInteger(address)) : QString();
     case LongFractionColumn:
         return even ? NivorMain::FractionToStr(shown_[address + 1], word, 0, 0, 11) : QString();
+    case FromColumn:
+        return NivorMain::FromText(address);
     default:
         return QString();
     }
@@ -138,6 +142,8 @@ QVariant StoreModel::data(const QModelIndex &index, int role) const {
         if (column >= OrderColumn && column <= FractionColumn)
             return QStringLiteral("Double-click to change word %1 while the machine is stopped")
                 .arg(address);
+        if (column == FromColumn && !CellText(address, column).isEmpty())
+            return QStringLiteral("Double-click to see the tape line");
         return QVariant();
     case Qt::ForegroundRole:
         if (column == BreakColumn)
@@ -154,11 +160,11 @@ QVariant StoreModel::data(const QModelIndex &index, int role) const {
     case Qt::TextAlignmentRole:
         if (column == BreakColumn || column == WatchColumn)
             return int(Qt::AlignCenter);
-        if (column == OrderColumn)
+        if (column == OrderColumn || column == FromColumn)
             return int(Qt::AlignLeft | Qt::AlignVCenter);
         return int(Qt::AlignRight | Qt::AlignVCenter);
     case Qt::FontRole:
-        return column >= AddressColumn ? QVariant(FixedFont()) : QVariant();
+        return column >= AddressColumn && column != FromColumn ? QVariant(FixedFont()) : QVariant();
     default:
         return QVariant();
     }
@@ -175,9 +181,9 @@ QVariant StoreModel::headerData(int section, Qt::Orientation orientation, int ro
         return QVariant();
     }
     if (role == Qt::DisplayRole) {
-        static const char *const TITLES[COLUMN_COUNT] = {"Break",        "Watch",        "Address",
-                                                         "Order",        "Integer",      "Fraction",
-                                                         "Long Integer", "Long Fraction"};
+        static const char *const TITLES[COLUMN_COUNT] = {
+            "Break",    "Watch",        "Address",       "Order", "Integer",
+            "Fraction", "Long Integer", "Long Fraction", "From"};
         return QString::fromLatin1(TITLES[section]);
     }
     if (role == Qt::ToolTipRole) {
@@ -185,6 +191,8 @@ QVariant StoreModel::headerData(int section, Qt::Orientation orientation, int ro
             return QStringLiteral("A breakpoint stops the machine before it obeys the order");
         if (section == WatchColumn)
             return QStringLiteral("A watchpoint stops the machine after an order changes the word");
+        if (section == FromColumn)
+            return QStringLiteral("What last wrote the word: a tape line, an order, or you");
         if (section >= LongIntegerColumn)
             return QStringLiteral("The long word at an even address and the one above it");
     }
@@ -520,7 +528,7 @@ TStoreWindow::TStoreWindow(QWidget *parent) : QWidget(parent) {
     columns->setSectionResizeMode(QHeaderView::Interactive);
     columns->setStretchLastSection(true);
     const QFontMetrics fixed(FixedFont());
-    const int widths[StoreModel::COLUMN_COUNT] = {0, 0, 6, 10, 8, 10, 12, 14};
+    const int widths[StoreModel::COLUMN_COUNT] = {0, 0, 6, 10, 8, 10, 12, 14, 12};
     for (int column = 0; column < StoreModel::COLUMN_COUNT; ++column) {
         const int title =
             Table->fontMetrics().horizontalAdvance(
@@ -538,8 +546,10 @@ TStoreWindow::TStoreWindow(QWidget *parent) : QWidget(parent) {
     });
     Table->addAction(acSetNextOrder);
     Table->setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(Table, &QTableView::doubleClicked, this, [](const QModelIndex &index) {
-        if (index.column() >= StoreModel::OrderColumn && MachineBusy())
+    connect(Table, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.column() == StoreModel::FromColumn)
+            ShowFrom(index.row());
+        else if (index.column() >= StoreModel::OrderColumn && MachineBusy())
             NivorSound::PlayNivorSound(NivorSound::beeep);
     });
 
@@ -563,8 +573,11 @@ TStoreWindow::TStoreWindow(QWidget *parent) : QWidget(parent) {
             NivorSound::PlayNivorSound(NivorSound::beeep);
     });
 
+    MakeProfileTable(bar, rowHeight);
+
     auto *splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(Table);
+    splitter->addWidget(ProfileTable);
     splitter->addWidget(HistoryTable);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
@@ -612,6 +625,11 @@ void TStoreWindow::Follow() {
     // second while it runs.
     ++ticks_;
     const std::uint64_t recorded = NivorDebug::OrdersRecorded();
+    if (cbShowProfile->isChecked() && NivorSim::CLOCK != profileClock_ &&
+        (!running || ticks_ % 25 == 0)) {
+        profileClock_ = NivorSim::CLOCK;
+        RefreshProfile();
+    }
     if (cbKeepHistory->isChecked() && recorded != historyShown_ && (!running || ticks_ % 25 == 0)) {
         historyShown_ = recorded;
         History->Refresh();
@@ -657,7 +675,64 @@ bool TStoreWindow::event(QEvent *event) {
 void TStoreWindow::closeEvent(QCloseEvent *event) {
     StoreWindowPlace = geometry();
     cbKeepHistory->setChecked(false);
+    cbShowProfile->setChecked(false);
     QWidget::closeEvent(event);
+}
+
+void TStoreWindow::MakeProfileTable(QHBoxLayout *bar, int rowHeight) {
+    cbShowProfile = new QCheckBox(QStringLiteral("Show &Profile"), this);
+    cbShowProfile->setToolTip(
+        QStringLiteral("Count the orders and the time spent at each address, from the next Start"));
+    connect(cbShowProfile, &QCheckBox::toggled, this, [this](bool on) { ShowProfileChange(on); });
+    bar->insertWidget(bar->count() - 1, cbShowProfile);
+    Profile = new ProfileModel(this);
+    auto *sorted = new QSortFilterProxyModel(this);
+    sorted->setSourceModel(Profile);
+    sorted->setSortRole(ProfileModel::SORT_ROLE);
+    ProfileTable = new QTableView(this);
+    ProfileTable->setModel(sorted);
+    ProfileTable->setAccessibleName(QStringLiteral("Profile"));
+    ProfileTable->setSortingEnabled(true);
+    ProfileTable->sortByColumn(ProfileModel::TimeColumn, Qt::DescendingOrder);
+    ProfileTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ProfileTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ProfileTable->setWordWrap(false);
+    ProfileTable->verticalHeader()->hide();
+    ProfileTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ProfileTable->verticalHeader()->setDefaultSectionSize(rowHeight);
+    ProfileTable->horizontalHeader()->setStretchLastSection(true);
+    ProfileTable->hide();
+    // A row leads to its address in the store, its From to the tape line.
+    connect(ProfileTable, &QTableView::doubleClicked, this, [this, sorted](const QModelIndex &at) {
+        const int address = Profile->AddressOf(sorted->mapToSource(at).row());
+        if (at.column() == ProfileModel::FromColumn)
+            ShowFrom(address);
+        else
+            GoTo(address);
+    });
+}
+
+void TStoreWindow::ShowProfileChange(bool on) {
+    ProfileViews::ShowTable(on);
+    ProfileTable->setVisible(on);
+    RefreshProfile();
+}
+
+void TStoreWindow::RefreshProfile() {
+    Profile->Refresh();
+}
+
+void TStoreWindow::ShowFrom(int address) {
+    if (!NivorMain::ShowLineOf(address) && NivorMain::ShowStatus) {
+        const QString from = NivorMain::FromText(address);
+        NivorMain::ShowStatus(
+            from.isEmpty() ? QStringLiteral("Word %1 has not been written").arg(address)
+            : from.startsWith(QLatin1String("line"))
+                ? QStringLiteral("Word %1 came from %2 of a tape no longer open")
+                      .arg(address)
+                      .arg(from)
+                : QStringLiteral("Word %1 came from no tape line: %2").arg(address).arg(from));
+    }
 }
 
 void ShowStoreWindow() {

@@ -16,8 +16,10 @@
 #include <functional>
 #include <vector>
 
+class ProfileModel;
 class QAction;
 class QCheckBox;
+class QHBoxLayout;
 class TRegisterPanel;
 class QKeyEvent;
 class QLabel;
@@ -39,6 +41,7 @@ class StoreModel : public QAbstractTableModel {
         FractionColumn,
         LongIntegerColumn, // the long word at an even address
         LongFractionColumn,
+        FromColumn, // what last wrote the word: "line 12", "order at 70"
         COLUMN_COUNT
     };
     // How many run-timer ticks a changed row stays highlighted: half a second.
@@ -140,6 +143,10 @@ class TStoreWindow : public QWidget {
     void CellClicked(const QModelIndex &index);
     void CopyRows() { Table->CopyRows(); }
     void KeepHistoryChange(bool on);
+    // The profile's table shown or hidden; the profile is kept while it shows.
+    void ShowProfileChange(bool on);
+    // A double-click in the From column brings the tape window to the word's line.
+    void ShowFrom(int address);
 
     StoreModel *Model;
     HistoryModel *History;
@@ -150,14 +157,20 @@ class TStoreWindow : public QWidget {
     TRegisterPanel *Registers;
     QAction *acSetNextOrder; // the table's context menu: the row's order comes next
     QLabel *laPosition;      // "Order 3,541 of 8,919"
+    ProfileModel *Profile;
+    QTableView *ProfileTable; // sorted by a proxy over Profile
+    QCheckBox *cbShowProfile;
 
   protected:
     bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
   private:
+    void MakeProfileTable(QHBoxLayout *bar, int rowHeight);
+    void RefreshProfile();
     bool wasRunning_ = false;
-    int32_t clockSeen_ = 0; // CLOCK and the sequence control's row at the last Follow
+    int32_t profileClock_ = -1; // CLOCK when the profile was last shown
+    int32_t clockSeen_ = 0;     // CLOCK and the sequence control's row at the last Follow
     int scrSeen_ = -1;
     int ticks_ = 0;
     std::uint64_t historyShown_ = 0; // NivorDebug::OrdersRecorded when last shown

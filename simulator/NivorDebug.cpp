@@ -14,6 +14,8 @@ WordChange LAST_CHANGE;
 bool KEEP_HISTORY = false;
 HistoryEntry HISTORY_RING[RING_SIZE];
 std::uint64_t HISTORY_RECORDED = 0;
+bool LINE_BREAKPOINTS = false;
+std::uint64_t LINE_BREAKPOINTS_MOVED = 0;
 
 namespace {
 
@@ -27,6 +29,14 @@ bool WATCHPOINT[STORE_SIZE];
 int WatchpointCount = 0;
 BreakpointTerms TERMS[STORE_SIZE];
 std::uint64_t REACHED[STORE_SIZE]; // times reached with the condition holding since Start
+
+// The breakpoints on lines, and whether each has found its line's word in this reading.
+struct LineMark {
+    LineBreakpoint breakpoint;
+    BreakpointTerms terms; // as they were when the tape was put in the reader
+    bool found;
+};
+std::vector<LineMark> LINE_MARKS;
 
 // The breakpoint the machine stopped at, obeyed without stopping when the run goes on.
 int PassedBreakpoint = NONE;
@@ -205,6 +215,41 @@ std::uint64_t TimesReached(int address) {
 
 void Rearm() {
     Arm();
+}
+
+void SetLineBreakpoints(const std::vector<LineBreakpoint> &lines) {
+    LINE_MARKS.clear();
+    for (const LineBreakpoint &line : lines)
+        LINE_MARKS.push_back(LineMark{line, TermsOf(line.address), false});
+    LINE_BREAKPOINTS = !LINE_MARKS.empty();
+}
+
+std::vector<LineBreakpoint> LineBreakpoints() {
+    std::vector<LineBreakpoint> lines;
+    for (const LineMark &mark : LINE_MARKS)
+        lines.push_back(mark.breakpoint);
+    return lines;
+}
+
+void LineStored(int line, int address) {
+    for (LineMark &mark : LINE_MARKS) {
+        if (mark.found || mark.breakpoint.line != line)
+            continue;
+        mark.found = true;
+        const int old = mark.breakpoint.address;
+        if (old == address)
+            continue;
+        // Set at the new address before the old goes, so that the run stays checked; the
+        // old stays while another line's breakpoint stands there (lines shifted together).
+        SetBreakpoint(address, mark.terms);
+        mark.breakpoint.address = address;
+        const bool shared =
+            std::any_of(LINE_MARKS.begin(), LINE_MARKS.end(),
+                        [old](const LineMark &other) { return other.breakpoint.address == old; });
+        if (!shared)
+            SetBreakpoint(old, false);
+        ++LINE_BREAKPOINTS_MOVED;
+    }
 }
 
 void SetWatchpoint(int address, bool on) {

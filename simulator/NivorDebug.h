@@ -91,6 +91,23 @@ std::vector<int> Breakpoints(); // in address order
 std::vector<int> Watchpoints();
 void RemoveAll(); // breakpoints and watchpoints; the history stays as asked
 
+// Breakpoints on the lines of the tape in the reader: each stands at the address its line
+// stored when the tape was last read, and moves with its terms, as the tape is read again,
+// to the first address the line stores then: a line that moved by an edit keeps its
+// breakpoint on its own order, in time to stop there in the same run.
+struct LineBreakpoint {
+    int line;    // of the tape about to be read, from 1
+    int address; // where its breakpoint stands now
+};
+// Set as the tape is put in the reader; none while the list is empty.
+void SetLineBreakpoints(const std::vector<LineBreakpoint> &lines);
+std::vector<LineBreakpoint> LineBreakpoints();
+extern bool LINE_BREAKPOINTS; // some are set: the initial orders' stores are looked at
+// The initial orders stored a word of the line at the address (NivorProvenance).
+void LineStored(int line, int address);
+// Counts the breakpoints moved to a line's new address, for the views that show them.
+extern std::uint64_t LINE_BREAKPOINTS_MOVED;
+
 // The history's ring: a power of two above HISTORY_SIZE, so that a step round it is a mask.
 constexpr unsigned RING_SIZE = 1024;
 static_assert(RING_SIZE >= HISTORY_SIZE && (RING_SIZE & (RING_SIZE - 1)) == 0,

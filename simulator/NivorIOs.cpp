@@ -60,6 +60,10 @@ int InitialOrdersLength(int ios) {
     }
 }
 
+int ProgramAreaStart(int ios) {
+    return ios == 2 ? 56 : InitialOrdersLength(ios);
+}
+
 int InitialOrder(int ios, int n) {
     const int *words = Words(ios);
     if (words == nullptr || n < 0 || n >= InitialOrdersLength(ios))
@@ -74,6 +78,7 @@ bool PlaceInitialOrders(int ios, int &orderNumber, bool wholeSet) {
     const int first = orderNumber & (NivorSim::STORE_SIZE - 1);
     STORE[first] = InitialOrder(ios, orderNumber);
     NivorProvenance::InitialOrderPlaced(first, length);
+    NivorProvenance::PROGRAM_AREA_START = ProgramAreaStart(ios);
     ++orderNumber;
     while (wholeSet && InitialOrder(ios, orderNumber) != END_MARKER) {
         STORE[orderNumber] = InitialOrder(ios, orderNumber);

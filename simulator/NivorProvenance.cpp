@@ -1,5 +1,10 @@
 #include "simulator/NivorProvenance.h"
 
+#include "simulator/NivorDebug.h"
+
+#include <algorithm>
+#include <iterator>
+
 namespace NivorProvenance {
 
 bool KEEP = true;
@@ -8,6 +13,9 @@ int16_t WRITTEN_BY[NivorSim::STORE_SIZE];
 int32_t TAPE_OF[NivorSim::STORE_SIZE];
 int32_t LINE_OF[NivorSim::STORE_SIZE];
 int32_t INITIAL_ORDERS_END = 0;
+int32_t PROGRAM_AREA_START = 0;
+int32_t LOADED_LINE[NivorSim::STORE_SIZE];
+int32_t LOADED_WORD[NivorSim::STORE_SIZE];
 
 namespace {
 
@@ -15,9 +23,16 @@ namespace {
 [[maybe_unused]] const bool FORGOTTEN = (ForgetAll(), true);
 
 void RecordFromTape(int address) {
+    const int32_t line = NivorInOut::TapeLine + 1; // the line of the last character read
     WRITTEN_BY[address] = FROM_TAPE;
     TAPE_OF[address] = TAPE;
-    LINE_OF[address] = NivorInOut::TapeLine + 1; // the line of the last character read
+    LINE_OF[address] = line;
+    if (address < INITIAL_ORDERS_END)
+        return;
+    LOADED_LINE[address] = line;
+    LOADED_WORD[address] = NivorSim::STORE[address] & NivorSim::SHORT_MASK;
+    if (NivorDebug::LINE_BREAKPOINTS && address >= PROGRAM_AREA_START)
+        NivorDebug::LineStored(line, address);
 }
 
 } // namespace
@@ -38,7 +53,26 @@ Origin OriginOf(int address) {
 }
 
 int32_t NewTape() {
+    std::fill(std::begin(LOADED_LINE), std::end(LOADED_LINE), 0);
     return ++TAPE;
+}
+
+std::vector<int> ProgramWordsOf(int32_t line) {
+    std::vector<int> addresses;
+    for (int a = PROGRAM_AREA_START; a < NivorSim::STORE_SIZE; ++a)
+        if (LOADED_LINE[a] == line)
+            addresses.push_back(a);
+    return addresses;
+}
+
+std::vector<TapeWord> TapeWords() {
+    std::vector<TapeWord> words;
+    for (int a = 0; a < NivorSim::STORE_SIZE; ++a)
+        if (LOADED_LINE[a] != 0)
+            words.push_back(TapeWord{LOADED_LINE[a], a, LOADED_WORD[a]});
+    std::stable_sort(words.begin(), words.end(),
+                     [](const TapeWord &a, const TapeWord &b) { return a.line < b.line; });
+    return words;
 }
 
 void ForgetAll() {

@@ -7,6 +7,7 @@
 #include "simulator/NivorSim.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace NivorProvenance {
 
@@ -52,6 +53,27 @@ extern int32_t TAPE_OF[NivorSim::STORE_SIZE];
 extern int32_t LINE_OF[NivorSim::STORE_SIZE];
 // Orders below this address are the initial orders placed by the last Start.
 extern int32_t INITIAL_ORDERS_END;
+// A program's words start here under the initial orders placed by the last Start: below
+// are the initial orders and the cells they work in (NivorIOs::ProgramAreaStart).
+extern int32_t PROGRAM_AREA_START;
+// The addresses at or above PROGRAM_AREA_START that a line of the tape now in the reader
+// stored, in order: the line's words in the program, where its breakpoint goes.
+std::vector<int> ProgramWordsOf(int32_t line);
+
+// The words the initial orders stored from the tape now in the reader, as stored: the
+// listing a programmer writes beside the tape, which --listing writes and the tape
+// window's gutter shows. A word stored twice is listed at the line that stored it last.
+struct TapeWord {
+    int32_t line; // from 1
+    int address;
+    int32_t word; // as the tape stored it
+};
+// By line, then address; the initial orders' own words, which they change as they read,
+// are not the tape's.
+std::vector<TapeWord> TapeWords();
+// The line of the tape now in the reader that stored the word at an address, 0 for none.
+extern int32_t LOADED_LINE[NivorSim::STORE_SIZE];
+extern int32_t LOADED_WORD[NivorSim::STORE_SIZE];
 
 // The word at address was set by hand.
 void SetByHand(int address);

@@ -6,6 +6,7 @@
 #include "workspace/Main.h"
 #include "workspace/TapeEditor.h"
 #include "workspace/TapeHighlighter.h"
+#include "workspace/TapeLines.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -122,6 +123,7 @@ TfmEdit::TfmEdit(QWidget *owner) : QWidget(owner, Qt::Window), EditMemo(new Tape
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(EditMemo);
+    TapeLines::Install(EditMemo);
 
     // The pop-up's items are the Edit menu's commands under their plain names, without
     // the menu's letters and keys: each follows its twin's greying and runs it, so that
@@ -269,9 +271,12 @@ void TfmEdit::ShowPlace(const NivorMain::TapePlace &place) {
     if (place.kind == TapePlace::End) {
         cursor.movePosition(QTextCursor::End);
     } else {
-        // The text may have changed since the reader took it: the nearest line stands in.
+        // The text may have changed since the reader took it: a line followed through the
+        // edits stands for a line as read, the nearest line for a character.
+        const int line =
+            place.kind == TapePlace::Line ? TapeLines::LineNow(EditMemo, place.line) : place.line;
         const QTextBlock block =
-            document->findBlockByNumber(qBound(0, place.line - 1, document->blockCount() - 1));
+            document->findBlockByNumber(qBound(0, line - 1, document->blockCount() - 1));
         cursor.setPosition(block.position());
         if (place.kind == TapePlace::Character) {
             const QString line = TapeEditor::LineText(block);

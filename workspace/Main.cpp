@@ -16,6 +16,7 @@
 #include "workspace/Edit.h"
 #include "workspace/TapeEditor.h"
 #include "workspace/TapeHighlighter.h"
+#include "workspace/TapeLines.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -92,6 +93,10 @@ TfmMain::TfmMain() {
         if (fmMain)
             fmMain->ShowReadout(text);
     };
+    NivorMain::TakeTapeLines = [](QWidget *tape) {
+        return TapeLines::TakeLines(static_cast<TfmEdit *>(tape)->EditMemo);
+    };
+    NivorMain::FollowTapeLines = [] { TapeLines::Follow(); };
     NivorMain::ShowTapePlace = [](QWidget *tape, const NivorMain::TapePlace &place) {
         if (auto *W = dynamic_cast<TfmEdit *>(tape); W && IsTapeHint(W->Hint()))
             W->ShowPlace(place);
@@ -149,6 +154,8 @@ TfmMain::~TfmMain() {
     NivorMain::RefreshMenus = nullptr;
     NivorMain::ShowStatus = nullptr;
     NivorMain::ShowTapePlace = nullptr;
+    NivorMain::TakeTapeLines = nullptr;
+    NivorMain::FollowTapeLines = nullptr;
     ::OpenDroppedFiles = nullptr;
     NivorOptions::ApplyConsole = nullptr;
     NivorOptions::ApplyEditorFont = nullptr;

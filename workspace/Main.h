@@ -194,8 +194,10 @@ class TfmMain : public QMainWindow {
         *miServiceLiteralOutput;
     QAction *miNivorStore, *miNivorBreakpoints, *miNivorSetNextOrder; // the debugger's
     QAction *miNivorStepBack, *miNivorRunBack, *miNivorGoToOrder, *miNivorSaveState,
-        *miNivorLoadState;    // going back in time
-    QAction *miDialDigit[10]; // index 0 is the digit 0, which dials 10
+        *miNivorLoadState;          // going back in time
+    QAction *miNivorLineBreakpoint; // on the front tape's line at the caret
+    QAction *miNivorHeatMap;        // the profile on the tube
+    QAction *miDialDigit[10];       // index 0 is the digit 0, which dials 10
     QAction *miHelpTutorialGuide, *miHelpDocumentation, *miHelpAbout;
 
     // Toolbar and option strip.

@@ -6,6 +6,7 @@
 #include "console/MachineByHand.h"
 #include "console/NivorMain.h"
 #include "console/NivorMain1.h"
+#include "console/ProfileViews.h"
 #include "console/StoreWindow.h"
 #include "console/TimeTravel.h"
 #include "settings/NivorAbout.h"
@@ -19,6 +20,7 @@
 #include "workspace/Edit.h"
 #include "workspace/Library.h"
 #include "workspace/TapeEditor.h"
+#include "workspace/TapeLines.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QTextBlock>
 #include <QToolButton>
 
 using namespace Main;
@@ -155,6 +158,15 @@ void TfmMain::CreateMenus() {
     miNivorSetNextOrder = add(miNivor, QStringLiteral("Set &Next Order ..."),
                               [this] { MachineByHand::AskNextOrder(this); });
     miNivorSetNextOrder->setShortcut(QKeySequence(CONSOLE_KEY | Qt::Key_N));
+    miNivorLineBreakpoint = add(miNivor, QStringLiteral("Breakpoint on &Line"), [] {
+        if (fmEditFront)
+            TapeLines::ToggleBreakpoint(fmEditFront->EditMemo,
+                                        fmEditFront->EditMemo->textCursor().block());
+    });
+    miNivorLineBreakpoint->setShortcut(QKeySequence(CONSOLE_KEY | Qt::Key_L));
+    miNivorHeatMap = add(miNivor, QStringLiteral("Profile &Heat Map"),
+                         [](bool shown) { ProfileViews::ShowHeatMap(shown); });
+    miNivorHeatMap->setCheckable(true);
     miNivor->addSeparator();
     CreateTimeTravelMenu();
     miNivor->addSeparator();
@@ -348,6 +360,7 @@ void TfmMain::UpdateMenus() {
     const bool selected = edit && editor->textCursor().hasSelection();
     miFileSave->setEnabled(tape && editor->Modified());
     miEditSelectAll->setEnabled(edit);
+    miNivorLineBreakpoint->setEnabled(edit);
     miEditUndo->setEnabled(edit && editor->CanUndo());
     miEditRedo->setEnabled(edit && editor->CanRedo());
     miEditCut->setEnabled(selected);

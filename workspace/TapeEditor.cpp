@@ -1,14 +1,17 @@
 #include "workspace/TapeEditor.h"
 
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QToolTip>
 
 namespace {
 
@@ -18,6 +21,29 @@ class Gutter : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent *event) override { editor->PaintGutter(event); }
+    void mousePressEvent(QMouseEvent *event) override {
+        const QTextBlock block = editor->BlockAtGutterY(event->position().toPoint().y());
+        if (event->button() == Qt::LeftButton && block.isValid() &&
+            editor->InNotes(event->position().toPoint().x()) && editor->GutterClicked)
+            editor->GutterClicked(block);
+        else
+            QWidget::mousePressEvent(event);
+    }
+    bool event(QEvent *event) override {
+        if (event->type() == QEvent::ToolTip) {
+            const auto *help = static_cast<QHelpEvent *>(event);
+            const QTextBlock block = editor->BlockAtGutterY(help->pos().y());
+            const QString tip = block.isValid() && editor->NotesShown() && editor->NoteOf
+                                    ? editor->NoteOf(block).toolTip
+                                    : QString();
+            if (tip.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(help->globalPos(), tip, this);
+            return true;
+        }
+        return QWidget::event(event);
+    }
 
   private:
     TapeEditor *editor;
@@ -29,6 +55,10 @@ constexpr int MARK_WIDTH = 4;
 // changes, instead of laying itself out again each time the caret is placed or drawn, and
 // the caret stays lit there instead of blinking, which would draw the line twice a second.
 constexpr int LONG_LINE = 10000;
+const QColor BREAKPOINT_RED(200, 0, 0);
+// The notes: a breakpoint's dot, an address of up to nine characters ("1000-1023"), a share.
+constexpr int NOTE_ADDRESS_CHARACTERS = 9;
+constexpr int NOTE_SHARE_CHARACTERS = 4;
 const QColor READER_LINE_COLOUR(255, 236, 160); // pale amber, beneath the colouring
 
 // Characters the editor cannot show as they stand: a paragraph separator and U+FDD0 and
@@ -266,9 +296,32 @@ void TapeEditor::GoToLine(int line) {
     centerCursor();
 }
 
+void TapeEditor::ShowNotes(bool shown) {
+    if (shown == notesShown)
+        return RefreshGutter();
+    notesShown = shown;
+    FitGutter();
+    RefreshGutter();
+}
+
+void TapeEditor::RefreshGutter() {
+    gutter->update();
+}
+
+QTextBlock TapeEditor::BlockAtGutterY(int y) const {
+    // The gutter stands beside the viewport, top to top.
+    const QTextBlock block = cursorForPosition(QPoint(0, y)).block();
+    const QRectF box = blockBoundingGeometry(block).translated(contentOffset());
+    return y >= box.top() && y < box.bottom() ? block : QTextBlock();
+}
+
 void TapeEditor::FitGutter() {
     const QString widest(QString::number(blockCount()).size(), QLatin1Char('9'));
-    const int needed = fontMetrics().horizontalAdvance(widest) + MARK_WIDTH + 8;
+    const int digit = fontMetrics().horizontalAdvance(QLatin1Char('9'));
+    notesWidth = notesShown ? fontMetrics().height() +
+                                  digit * (NOTE_ADDRESS_CHARACTERS + NOTE_SHARE_CHARACTERS + 1)
+                            : 0;
+    const int needed = notesWidth + fontMetrics().horizontalAdvance(widest) + MARK_WIDTH + 8;
     const int width = qMax(MIN_GUTTER_WIDTH, needed);
     if (width != gutterWidth)
         SetGutterWidth(width);
@@ -335,6 +388,26 @@ void TapeEditor::UpdateGutter(const QRect &rect, int dy) {
         gutter->update(0, rect.y(), gutter->width(), rect.height());
 }
 
+void TapeEditor::PaintNote(QPainter &painter, const GutterNote &note, int top, int height) {
+    const int dot = fontMetrics().height();
+    const int digit = fontMetrics().horizontalAdvance(QLatin1Char('9'));
+    const QPen numbers = painter.pen();
+    if (note.breakpoint) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(BREAKPOINT_RED);
+        const int size = qMin(dot, height) * 2 / 3;
+        painter.drawEllipse(QRect((dot - size) / 2, top + (height - size) / 2, size, size));
+        painter.setBrush(Qt::NoBrush);
+    }
+    painter.setPen(palette().color(QPalette::Text));
+    painter.drawText(dot, top, digit * NOTE_ADDRESS_CHARACTERS, height, Qt::AlignLeft,
+                     note.address);
+    painter.setPen(numbers);
+    painter.drawText(dot + digit * NOTE_ADDRESS_CHARACTERS, top, digit * NOTE_SHARE_CHARACTERS,
+                     height, Qt::AlignRight, note.share);
+}
+
 void TapeEditor::PaintGutter(QPaintEvent *event) {
     QPainter painter(gutter);
     painter.fillRect(event->rect(), palette().color(QPalette::Window));
@@ -350,6 +423,8 @@ void TapeEditor::PaintGutter(QPaintEvent *event) {
         if (block.isVisible() && top + height >= event->rect().top()) {
             painter.drawText(0, top, gutterWidth - MARK_WIDTH - 4, height, Qt::AlignRight,
                              QString::number(block.blockNumber() + 1));
+            if (notesShown && NoteOf)
+                PaintNote(painter, NoteOf(block), top, height);
             if (MarkOf(block) == Changed)
                 painter.fillRect(gutterWidth - MARK_WIDTH, top, MARK_WIDTH, height,
                                  QColor(240, 200, 0));

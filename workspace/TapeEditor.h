@@ -4,7 +4,19 @@
 
 #include <QPlainTextEdit>
 
+#include <functional>
+
+class QPainter;
 class QTextBlock;
+
+// What the gutter shows beside a line's number once the tape has been read: the address
+// the line stored, its breakpoint, its share of the run's time, and on hover its words.
+struct GutterNote {
+    QString address; // "64", or "64-66" for a line of several words; empty: nothing stored
+    bool breakpoint = false;
+    QString share; // "12%" while a profile is kept
+    QString toolTip;
+};
 
 class TapeEditor : public QPlainTextEdit {
   public:
@@ -41,6 +53,7 @@ class TapeEditor : public QPlainTextEdit {
 
     // The line numbers' margin: 50 pixels, or wider when the last line's number needs it.
     int GutterWidth() const { return gutterWidth; }
+    QWidget *GutterWidget() const { return gutter; }
 
     bool CanUndo() const;
     bool CanRedo() const;
@@ -53,6 +66,18 @@ class TapeEditor : public QPlainTextEdit {
     LineMark MarkOf(const QTextBlock &block) const;
 
     void PaintGutter(QPaintEvent *event);
+
+    // The notes beside the numbers, asked for each line shown while notes are shown; a
+    // click in the gutter's notes goes to GutterClicked with the line's block.
+    std::function<GutterNote(const QTextBlock &block)> NoteOf;
+    std::function<void(const QTextBlock &block)> GutterClicked;
+    void ShowNotes(bool shown);
+    bool NotesShown() const { return notesShown; }
+    // The gutter drawn again, as after the notes changed.
+    void RefreshGutter();
+    // The line at a height in the gutter, and whether x is in its notes.
+    QTextBlock BlockAtGutterY(int y) const;
+    bool InNotes(int x) const { return notesShown && x < notesWidth; }
 
   protected:
     bool event(QEvent *event) override;
@@ -73,10 +98,13 @@ class TapeEditor : public QPlainTextEdit {
     void FitGutter();
     void SetGutterWidth(int width);
     void UpdateGutter(const QRect &rect, int dy);
+    void PaintNote(QPainter &painter, const GutterNote &note, int top, int height);
 
     QWidget *gutter;
     static constexpr int MIN_GUTTER_WIDTH = 50;
     int gutterWidth = MIN_GUTTER_WIDTH;
+    bool notesShown = false;
+    int notesWidth = 0;     // the notes' part of the gutter, left of the numbers
     int loadedRevision = 0; // the document's revision when the text was loaded
     int blinkTime = -1;     // the program's blink, while the caret is kept steady
 };

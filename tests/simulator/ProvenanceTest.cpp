@@ -2,8 +2,12 @@
 // program's order.
 #include "MachineFixture.h"
 
+#include "simulator/NivorDebug.h"
 #include "simulator/NivorIOs.h"
 #include "simulator/NivorProvenance.h"
+
+#include <utility>
+#include <vector>
 
 using namespace NivorProvenance;
 
@@ -13,15 +17,19 @@ class ProvenanceTest : public MachineTest {
   protected:
     // As Start does: the tape in the reader, the initial orders placed, then run to a stop.
     void Run(const std::string &tape, int ios = 2) {
+        Load(tape, ios);
+        for (int i = 0; i < 100000 && NivorSim::RUNNING; ++i)
+            NivorSim::ExecuteOrder();
+        ASSERT_EQ(NivorSim::STOP_REASON, NivorSim::StopReason::StopOrder);
+    }
+
+    void Load(const std::string &tape, int ios = 2) {
         NivorInOut::TapeText = tape;
         NivorInOut::ResetInput();
         tapeNumber = NewTape();
         NivorSim::ClearRegs();
         int orderNumber = 0;
         NivorIOs::PlaceInitialOrders(ios, orderNumber, true);
-        for (int i = 0; i < 100000 && NivorSim::RUNNING; ++i)
-            NivorSim::ExecuteOrder();
-        ASSERT_EQ(NivorSim::STOP_REASON, NivorSim::StopReason::StopOrder);
     }
 
     Origin FromLine(int line) const { return Origin{Writer::Tape, tapeNumber, line}; }
@@ -108,6 +116,65 @@ TEST_F(ProvenanceTest, EachTapeInTheReaderHasANumberOfItsOwn) {
     Run(TAPE);
     EXPECT_NE(tapeNumber, first);
     ExpectOrigin(64, FromLine(2));
+}
+
+TEST_F(ProvenanceTest, TheTapesWordsAreListedByLineAsTheTapeStoredThem) {
+    // 64: A 68 F, 65: A 68 F, 66: T 68 F, 67: Z F, 68: P 5 F; the program doubles 68.
+    Run("T64K GK\nA4@ A4@ T4@\nZF\n[a constant]\nP5F\nEZPF\n");
+    ASSERT_EQ(NivorSim::STORE[68], 20);
+    std::vector<std::pair<int, int>> program; // line, address
+    for (const TapeWord &word : TapeWords())
+        if (word.address >= 64)
+            program.emplace_back(word.line, word.address);
+    const std::vector<std::pair<int, int>> expected{{2, 64}, {2, 65}, {2, 66}, {3, 67}, {5, 68}};
+    EXPECT_EQ(program, expected);
+    EXPECT_EQ(LOADED_WORD[68], 10) << "P 5 F as the tape stored it, not as the program left it";
+    EXPECT_EQ(LOADED_LINE[70], 0);
+    EXPECT_EQ(ProgramWordsOf(2), (std::vector<int>{64, 65, 66}));
+    EXPECT_TRUE(ProgramWordsOf(1).empty()) << "G K sets the origin, an initial orders' cell";
+    NewTape();
+    EXPECT_TRUE(TapeWords().empty()) << "a new tape has stored nothing yet";
+}
+
+// One order a line: 64 A 68 F, 65 A 68 F, 66 T 68 F, 67 Z F, 68 P 5 F.
+const std::string ONE_A_LINE = "T64K GK\nA4@\nA4@\nT4@\nZF\nP5F\nEZPF\n";
+// The same with X F put in front: each order a line and an address further on.
+const std::string ONE_A_LINE_MOVED = "T64K GK\nXF\nA5@\nA5@\nT5@\nZF\nP5F\nEZPF\n";
+
+TEST_F(ProvenanceTest, BreakpointsOnLinesMoveWithTheirLinesAndTermsAsTheTapeIsRead) {
+    // Set on lines 3 and 4 (65 and 66) of the first tape, the second stopping only from the
+    // second time; after the edit they are lines 4 and 5, at 66 and 67.
+    NivorDebug::RemoveAll();
+    NivorDebug::SetBreakpoint(65, NivorDebug::BreakpointTerms{});
+    NivorDebug::SetBreakpoint(66, NivorDebug::BreakpointTerms{2, false, {}});
+    NivorDebug::SetLineBreakpoints({{4, 65}, {5, 66}});
+    Load(ONE_A_LINE_MOVED);
+    NivorSim::RunOrders(100000);
+    EXPECT_EQ(NivorSim::STOP_REASON, NivorSim::StopReason::Breakpoint);
+    EXPECT_EQ(NivorSim::SCR, 66) << "stopped on line 4's order in the same run";
+    EXPECT_EQ(NivorDebug::Breakpoints(), (std::vector<int>{66, 67}));
+    EXPECT_EQ(NivorDebug::TermsOf(66).count, 1u);
+    EXPECT_EQ(NivorDebug::TermsOf(67).count, 2u) << "each line keeps its own terms";
+    const std::vector<NivorDebug::LineBreakpoint> lines = NivorDebug::LineBreakpoints();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].address, 66);
+    EXPECT_EQ(lines[1].address, 67);
+    NivorDebug::SetLineBreakpoints({});
+    NivorDebug::RemoveAll();
+}
+
+TEST_F(ProvenanceTest, ABreakpointOnALineThatStoresTheSameAddressStaysPut) {
+    NivorDebug::RemoveAll();
+    NivorDebug::SetBreakpoint(67, true);
+    NivorDebug::SetLineBreakpoints({{5, 67}});
+    const std::uint64_t moved = NivorDebug::LINE_BREAKPOINTS_MOVED;
+    Load(ONE_A_LINE);
+    NivorSim::RunOrders(100000);
+    EXPECT_EQ(NivorSim::SCR, 67);
+    EXPECT_EQ(NivorDebug::Breakpoints(), std::vector<int>{67});
+    EXPECT_EQ(NivorDebug::LINE_BREAKPOINTS_MOVED, moved);
+    NivorDebug::SetLineBreakpoints({});
+    NivorDebug::RemoveAll();
 }
 
 } // namespace

@@ -280,6 +280,7 @@ TEST_F(Workspace, NoKeySequenceIsBoundTwice) {
                                                  {"Ctrl+Shift+M", "Store"},
                                                  {"Ctrl+Shift+B", "Breakpoints ..."},
                                                  {"Ctrl+Shift+N", "Set Next Order ..."},
+                                                 {"Ctrl+Shift+L", "Breakpoint on Line"},
                                                  {"Ctrl+Shift+F", "Full Speed"},
                                                  {"Ctrl+Shift+P", "Step Back"},
                                                  {"Ctrl+Shift+W", "Run Back"},
