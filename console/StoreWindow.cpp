@@ -124,8 +124,10 @@ QVariant StoreModel::data(const QModelIndex &index, int role) const {
         if (column == WatchColumn)
             return NivorDebug::IsWatchpoint(address) ? QStringLiteral("watchpoint")
                                                      : QStringLiteral("no watchpoint");
-        if (column >= LongIntegerColumn && address % 2 == 1)
+        if (column >= LongIntegerColumn && column <= LongFractionColumn && address % 2 == 1)
             return QStringLiteral("upper half of the long word at %1").arg(address - 1);
+        if (column == FromColumn && CellText(address, column).isEmpty())
+            return QStringLiteral("not written since the store was cleared");
         return CellText(address, column);
     case Qt::ToolTipRole:
         if (column == BreakColumn)

@@ -158,7 +158,7 @@ void TfmMain::CreateMenus() {
     miNivorSetNextOrder = add(miNivor, QStringLiteral("Set &Next Order ..."),
                               [this] { MachineByHand::AskNextOrder(this); });
     miNivorSetNextOrder->setShortcut(QKeySequence(CONSOLE_KEY | Qt::Key_N));
-    miNivorLineBreakpoint = add(miNivor, QStringLiteral("Breakpoint on &Line"), [] {
+    miNivorLineBreakpoint = add(miNivor, QStringLiteral("Brea&kpoint on Line"), [] {
         if (fmEditFront)
             TapeLines::ToggleBreakpoint(fmEditFront->EditMemo,
                                         fmEditFront->EditMemo->textCursor().block());

@@ -247,7 +247,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "Lesson 19 Table.txt",
                    Lines({"3 3", "1 4", "4 8", "1 9", "5 14", "9 23", "2 25", "6 31", ""}),
                    {{"T200K", "PI"}}},
-        LessonCase{"GoingBack", "Lesson 20 Going Back.txt", Lines({"40", ""}), {{"T200K", "PI"}}}),
+        LessonCase{"GoingBack", "Lesson 20 Going Back.txt", Lines({"40", ""}), {{"T200K", "PI"}}},
+        LessonCase{"ALoopOnceTooOften",
+                   "Lesson 21 Line Breakpoint.txt",
+                   Lines({"114", ""}),
+                   {{"T200K", "PI"}}}),
     [](const testing::TestParamInfo<LessonCase> &info) { return std::string(info.param.name); });
 
 // A change the guide's "Try this" asks for: the text on the tape and what replaces it.
@@ -357,8 +361,34 @@ INSTANTIATE_TEST_SUITE_P(
         TryThisCase{"EveryOtherNumber",
                     "Lesson 19 Table.txt",
                     {{"P1F       [28", "P2F       [28"}, {"P4F       [32", "P2F       [32"}},
-                    Lines({"3 3", "4 7", "5 12", "2 14", ""})}),
+                    Lines({"3 3", "4 7", "5 12", "2 14", ""})},
+        TryThisCase{"TheCountMended",
+                    "Lesson 21 Line Breakpoint.txt",
+                    {{"P2D       [26", "P2F       [26"}},
+                    Lines({"14", ""})}),
     [](const testing::TestParamInfo<TryThisCase> &info) { return std::string(info.param.name); });
+
+// Lesson 21's breakpoint on word 0's line, with a condition on c and with a count: both stop
+// on the sixth pass, about to fetch the hundred after the table, as the guide shows.
+TEST(Tutorial, TheLineBreakpointStopsOnThePassThatGoesWrong) {
+    const std::string tape = ReadTape(TAPES + "/Tutorial/Lesson 21 Line Breakpoint.txt");
+    NivorDebug::BreakpointTerms onC5;
+    onC5.conditional = true;
+    onC5.condition = NivorDebug::Condition{86, NivorDebug::Comparison::Equal, 5};
+    NivorDebug::BreakpointTerms sixth;
+    sixth.count = 6;
+    for (const NivorDebug::BreakpointTerms &terms : {onC5, sixth}) {
+        NivorRun::RunOptions options;
+        options.breakpoints = {NivorRun::Breakpoint(64, terms)};
+        std::ostringstream messages, trace;
+        const NivorRun::RunResult result = NivorRun::RunTape(tape, options, messages, trace);
+        EXPECT_EQ(result.end, NivorRun::StoppedAtBreakpoint);
+        EXPECT_EQ(result.orders, 3437u);
+        EXPECT_EQ(NivorSim::STORE[64], (NivorSim::Code('A') << 12) | (98 << 1)) << "A 98 F";
+        EXPECT_EQ(NivorSim::STORE[85], 14) << "s";
+        EXPECT_EQ(NivorSim::STORE[86], 5) << "c";
+    }
+}
 
 // The sums that lesson 6 has the reader find on the tube with the pointer, and the orders
 // that the readouts say wrote them.

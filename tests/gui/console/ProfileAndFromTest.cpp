@@ -76,6 +76,7 @@ TEST_F(ProfileAndFrom, TheFromColumnNamesWhatLastWroteEachWord) {
 
 TEST_F(ProfileAndFrom, ADoubleClickOnFromBringsTheTapeToTheLine) {
     RunSquares();
+    front->show();  // the tape's window is open
     places.clear(); // the reader's lines as it read
     DoubleClick(StoreWindow->Table, StoreWindow->Model->index(100, StoreModel::FromColumn));
     ASSERT_EQ(places.size(), 1u);
