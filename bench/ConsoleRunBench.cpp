@@ -219,6 +219,35 @@ BENCHMARK(BM_FullSpeedAgainstTheRunner)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
+// A fixed amount of work for the window at Full Speed, the event loop driving it as in the
+// program: the long loop's first N million orders, N the argument. Timed as a whole process
+// against another build, it shows what the run loop costs there (nothing shown but the
+// console: no profile, no breakpoint).
+void BM_FullSpeedFixedOrders(benchmark::State &state) {
+    const double orders = static_cast<double>(state.range(0)) * 1e6;
+    for (auto _ : state) {
+        ShowConsoleAt(100);
+        NivorSettings::REALTIME = false;
+        NivorSettings::FULLSPEED = true;
+        NivorSim::InitialiseSimulator();
+        NivorInOut::TapeText = LONG_LOOP;
+        NivorInOut::ResetInput();
+        NivorSim::ClearRegs();
+        int orderNumber = 0;
+        NivorIOs::PlaceInitialOrders(2, orderNumber, true);
+        RunEventLoop(600, [orders] {
+            if (LongLoopOrders() >= orders || !NivorSim::RUNNING)
+                QCoreApplication::exit(0);
+        });
+        state.counters["orders"] = LongLoopOrders();
+        if (!NivorSim::RUNNING)
+            state.SkipWithError("the loop ended");
+        NivorSim::RUNNING = false;
+        NivorSettings::FULLSPEED = false;
+    }
+}
+BENCHMARK(BM_FullSpeedFixedOrders)->Arg(600)->Iterations(1)->Unit(benchmark::kSecond);
+
 // Full Speed with the history kept (the store window showing it) against Full Speed
 // without, in turn, three times each: the history's cost is the ratio.
 void BM_FullSpeedWithTheHistory(benchmark::State &state) {
