@@ -5,6 +5,7 @@
 #include "simulator/NivorInOut.h"
 #include "simulator/NivorProvenance.h"
 #include "simulator/NivorSim.h"
+#include "simulator/Utf8.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -233,24 +234,6 @@ class Parser {
         return true;
     }
 
-    static void AppendUtf8(std::string &out, unsigned code) {
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            out += static_cast<char>(0xE0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (code >> 18));
-            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-
     bool ReadHex(unsigned &code) {
         if (at_ + 4 > text_.size())
             return Fail("an escape \\u needs four hexadecimal digits");
@@ -317,7 +300,7 @@ class Parser {
                         return Fail("an escaped surrogate pair is broken");
                     code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
                 }
-                AppendUtf8(out, code);
+                AppendUtf8(out, static_cast<char32_t>(code));
                 break;
             }
             default:
