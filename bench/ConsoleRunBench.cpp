@@ -235,6 +235,7 @@ void BM_FullSpeedFixedOrders(benchmark::State &state) {
         NivorSim::ClearRegs();
         int orderNumber = 0;
         NivorIOs::PlaceInitialOrders(2, orderNumber, true);
+        NivorTimeline::Begin(); // recorded for going back, as after the loading
         RunEventLoop(600, [orders] {
             if (LongLoopOrders() >= orders || !NivorSim::RUNNING)
                 QCoreApplication::exit(0);
