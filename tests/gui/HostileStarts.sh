@@ -60,13 +60,19 @@ cases=(
     "routine-of-1600-MB|none|truncate -s 1600M \"\$tapes/Subroutine Library/PI.txt\""
 )
 
+message_shown() { xdotool search --onlyvisible --name '^Files left unread$' > /dev/null 2>&1; }
+
 # Closes the main window as a user does and waits, up to a bound only a hang reaches,
 # for the program to end; prints its exit status.
+# On a busy machine the key may come before the window takes it: while the window stays,
+# it is given again every few seconds.
 quit() {
     local main
-    main=$(xdotool search --name '^The Nivor Simulator$' | head -1)
-    xdotool windowactivate --sync "$main" key alt+F4
-    for _ in $(seq 300); do kill -0 "$nivor" 2> /dev/null || break; sleep 0.1; done
+    for _ in $(seq 10); do
+        main=$(xdotool search --onlyvisible --name '^The Nivor Simulator$' 2> /dev/null | head -1)
+        [ -n "$main" ] && xdotool windowactivate --sync "$main" key alt+F4 2> /dev/null
+        for _ in $(seq 30); do kill -0 "$nivor" 2> /dev/null || break 2; sleep 0.1; done
+    done
     if kill -0 "$nivor" 2> /dev/null; then
         echo "hangs at quit"
         return 1
@@ -94,7 +100,7 @@ for entry in "${cases[@]}"; do
     # The message comes as the start ends, with the windows; where none is due, a second
     # more shows that none came.
     if [ "$told" = unread ]; then
-        message=$(find_window '^Files left unread$')
+        message=$(find_shown '^Files left unread$')
     else
         sleep 1
         message=$(xdotool search --name '^Files left unread$' 2> /dev/null | head -1)
@@ -106,11 +112,17 @@ for entry in "${cases[@]}"; do
         echo "$name: told of something left unread, where nothing was"
         status=1
     fi
-    # Dismissed as a user does; on a busy machine a key may come before the box takes it.
+    # Dismissed as a user does: Return once the box has the focus, and then only once, for
+    # a second Return after the box has gone would land in the tape behind it.
     for _ in $(seq 20); do
-        [ -n "$message" ] && xdotool search --onlyvisible --name '^Files left unread$' > /dev/null 2>&1 || break
-        xdotool windowactivate --sync "$message" key --window "$message" Return 2> /dev/null
-        sleep 0.5
+        [ -n "$message" ] && message_shown || break
+        if [ "$(xdotool getactivewindow 2> /dev/null)" = "$message" ]; then
+            xdotool key Return
+            for _ in $(seq 50); do message_shown || break 2; sleep 0.1; done
+        else
+            xdotool windowactivate --sync "$message" 2> /dev/null
+            sleep 0.2
+        fi
     done
     if ! quit; then
         echo "$name: did not quit cleanly"
