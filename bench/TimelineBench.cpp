@@ -105,6 +105,25 @@ void BM_RunBackOverAMillionOrders(benchmark::State &state) {
 }
 BENCHMARK(BM_RunBackOverAMillionOrders)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// A breakpoint no order of the run reaches, from the run's end: the whole run is obeyed
+// again, looking for it, before the machine goes to the first moment.
+void BM_RunBackWithNoHit(benchmark::State &state) {
+    RecordTheLongRun();
+    for (auto _ : state) {
+        state.PauseTiming();
+        NivorTimeline::GoToOrder(NivorTimeline::Furthest());
+        NivorDebug::SetBreakpoint(1000, NivorDebug::BreakpointTerms{});
+        state.ResumeTiming();
+        if (!NivorTimeline::RunBack() || NivorTimeline::Now() != NivorTimeline::First())
+            state.SkipWithError("not at the first moment");
+        state.PauseTiming();
+        NivorDebug::RemoveAll();
+        state.ResumeTiming();
+    }
+    Report(state);
+}
+BENCHMARK(BM_RunBackWithNoHit)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 } // namespace
 
 int main(int argc, char **argv) {

@@ -15,9 +15,11 @@
 #include "simulator/NivorStateFile.h"
 #include "simulator/NivorTimeline.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QProgressDialog>
 
 namespace TimeTravel {
 
@@ -107,7 +109,26 @@ void StepBackClick() {
 }
 
 void RunBackClick() {
-    if (MayMove() && !NivorTimeline::RunBack())
+    if (!MayMove())
+        return;
+    // With no stop near, the search goes through the whole run: after half a second it
+    // shows how far it has gone, and Cancel leaves the machine where it stood.
+    constexpr int STEPS = 10000;
+    QProgressDialog progress(QStringLiteral("Running back: looking for a breakpoint or a "
+                                            "watchpoint in the run so far..."),
+                             QStringLiteral("Cancel"), 0, STEPS, QApplication::activeWindow());
+    progress.setWindowTitle(QStringLiteral("Run Back"));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(500);
+    progress.setAutoReset(false);
+    progress.setValue(0);
+    const bool moved = NivorTimeline::RunBack([&progress](double searched) {
+        progress.setValue(static_cast<int>(searched * STEPS));
+        return !progress.wasCanceled();
+    });
+    if (progress.wasCanceled())
+        Show(QStringLiteral("Run Back cancelled. ") + MomentText());
+    else if (!moved)
         NivorSound::PlayNivorSound(NivorSound::beeep);
 }
 

@@ -17,6 +17,7 @@ bool SOUND = true;
 bool TELEPRINTER_SOUND = false;
 bool STOP_BELL = false;
 bool TELEPRINTER_SILENT = false;
+bool MUTED = false;
 std::string RESOURCES;
 
 std::function<void(const std::vector<std::string> &argv)> StartProcess = StartDetachedProcess;
@@ -141,7 +142,7 @@ int WavMilliseconds(const std::string &path, int fallback) {
 }
 
 void PlayNivorSound(soundType type) {
-    if (!SOUND || !Allowed(type))
+    if (!SOUND || MUTED || !Allowed(type))
         return;
     const std::string file = SoundFile(type);
     if (file.empty() || BellSounding(type, RESOURCES + file))

@@ -16,6 +16,9 @@ extern std::string RESOURCES;  // the resources folder; sound files are in its "
 // Set while the console runs at full speed: the teleprinter prints without a sound, its
 // bell too, which at that pace would be one continuous noise.
 extern bool TELEPRINTER_SILENT;
+// Set while orders are obeyed again to go back in time: nothing is heard, whatever the
+// switches say (the Sound switch itself is left as the user set it).
+extern bool MUTED;
 
 // The file of a sound, such as "/Sounds/Beep.wav"; empty for spare and tick.
 std::string SoundFile(soundType type);

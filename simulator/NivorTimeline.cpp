@@ -178,11 +178,11 @@ bool ObeyAgainTo(std::uint64_t n, std::vector<Hit> *hits) {
 class Quiet {
   public:
     Quiet()
-        : sound_(NivorSound::SOUND), stopLight_(std::move(NivorSim::SetStopLight)),
+        : muted_(NivorSound::MUTED), stopLight_(std::move(NivorSim::SetStopLight)),
           zeroizeClock_(std::move(NivorSim::ZeroizeClock)),
           message_(std::move(NivorInOut::ShowErrorMessage)),
           menus_(std::move(NivorInOut::UpdateMenus)) {
-        NivorSound::SOUND = false;
+        NivorSound::MUTED = true;
         NivorSim::SetStopLight = nullptr;
         NivorSim::ZeroizeClock = nullptr;
         NivorInOut::ShowErrorMessage = nullptr;
@@ -195,7 +195,7 @@ class Quiet {
             BeforeMove();
     }
     ~Quiet() {
-        NivorSound::SOUND = sound_;
+        NivorSound::MUTED = muted_;
         NivorSim::SetStopLight = std::move(stopLight_);
         NivorSim::ZeroizeClock = std::move(zeroizeClock_);
         NivorInOut::ShowErrorMessage = std::move(message_);
@@ -210,7 +210,7 @@ class Quiet {
     Quiet &operator=(const Quiet &) = delete;
 
   private:
-    bool sound_;
+    bool muted_;
     std::function<void(int)> stopLight_;
     std::function<void()> zeroizeClock_;
     std::function<void(const std::string &)> message_;
@@ -455,17 +455,20 @@ bool StepBack() {
     return NOW > First() && GoToOrder(NOW - 1);
 }
 
-bool RunBack() {
+bool RunBack(const std::function<bool(double searched)> &goOn) {
     if (!RECORDING || NOW <= First())
         return false;
     const std::uint64_t target = NOW;
+    const StopReason standing = NivorSim::STOP_REASON;
     if (!NivorDebug::Breakpoints().empty() || !NivorDebug::Watchpoints().empty()) {
         // Each stretch between two checkpoints is obeyed again, the latest first, until
         // one holds a stop before the moment the machine stood at.
         std::vector<Hit> hits;
+        bool givenUp = false;
         {
             Quiet quiet;
-            for (std::size_t i = CheckpointBefore(target - 1) + 1; i-- > 0 && hits.empty();) {
+            for (std::size_t i = CheckpointBefore(target - 1) + 1;
+                 i-- > 0 && hits.empty() && !givenUp;) {
                 const std::uint64_t end = i + 1 < CHECKPOINTS.size()
                                               ? std::min(CHECKPOINTS[i + 1].state.orders, target)
                                               : target;
@@ -477,7 +480,14 @@ bool RunBack() {
                 for (const Hit &hit : found)
                     if (hit.orders < target)
                         hits.push_back(hit);
+                const double searched = static_cast<double>(target - CHECKPOINTS[i].state.orders) /
+                                        static_cast<double>(target - First());
+                givenUp = hits.empty() && goOn && !goOn(searched);
             }
+        }
+        if (givenUp) {
+            MoveTo(target, standing);
+            return false;
         }
         if (!hits.empty())
             return MoveTo(hits.back().orders, hits.back().reason);

@@ -135,7 +135,12 @@ bool StepBack();
 // have stopped the machine: a breakpoint before its order (the machine stands at it, as it
 // stops there), a watchpoint after the last order that changed its word; with none, to the
 // run's first moment.
-bool RunBack();
+//
+// With no stop near, the search obeys the whole run again, which takes a while in a long
+// run: goOn, where given, is asked after each stretch with the share of the run searched
+// (0 to 1). When it answers false the search ends, and the machine goes back to the moment
+// it stood at (false).
+bool RunBack(const std::function<bool(double searched)> &goOn = nullptr);
 
 // The memory held for going back, in bytes: checkpoints and inputs, not the paper.
 std::size_t MemoryUsed();

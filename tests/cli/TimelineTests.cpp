@@ -249,6 +249,37 @@ TEST(RunBack, GoesToTheLastChangeOfAWatchedWordAndToABreakpointBeforeIt) {
     EXPECT_FALSE(NivorTimeline::GoToOrder(NivorTimeline::Furthest() + 1));
 }
 
+// With no stop before it, Run Back searches the whole run, telling how much it has
+// searched; given up, it leaves the machine where it stood.
+TEST(RunBack, TellsHowFarItHasSearchedAndCanBeGivenUp) {
+    NivorProvenance::KEEP = true;
+    RunTapeFor(PRINT_LOOP, WHOLE);
+    NivorDebug::SetBreakpoint(1000, true); // no order there
+    const Moment before = Now();
+
+    std::vector<double> searched;
+    EXPECT_FALSE(NivorTimeline::RunBack([&searched](double share) {
+        searched.push_back(share);
+        return false;
+    }));
+    ASSERT_EQ(searched.size(), 1u);
+    EXPECT_GT(searched[0], 0.0);
+    EXPECT_LT(searched[0], 1.0);
+    const Moment after = Now();
+    ExpectSameMoment(after.state, before.state);
+    EXPECT_TRUE(after.paper == before.paper) << "the paper printed";
+
+    searched.clear();
+    ASSERT_TRUE(NivorTimeline::RunBack([&searched](double share) {
+        searched.push_back(share);
+        return true;
+    }));
+    EXPECT_EQ(NivorTimeline::Now(), NivorTimeline::First());
+    ASSERT_GE(searched.size(), 2u) << "a stretch at a time";
+    EXPECT_TRUE(std::is_sorted(searched.begin(), searched.end()));
+    EXPECT_DOUBLE_EQ(searched.back(), 1.0);
+}
+
 // Words set by hand and the Stop button between batches: going back gives each moment as it
 // was, and the inputs come again where they came.
 TEST(Inputs, AreGivenAgainWhereTheyCame) {
