@@ -7,6 +7,9 @@
 #include "simulator/NivorProvenance.h"
 #include "simulator/NivorSound.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace NivorSim {
 
 int32_t STORE[STORE_SIZE];
@@ -319,16 +322,34 @@ void Dial(int digit) {
 
 namespace {
 
+// The function codes set in a mask.
+constexpr std::uint32_t CodesOf(const char *letters) {
+    std::uint32_t codes = 0;
+    for (; *letters != 0; ++letters)
+        codes |= 1u << Code(*letters);
+    return codes;
+}
+
+// The orders that act within the machine alone: all but input, output, the stop and the
+// codes that are not orders. Obeyed again from an earlier state, they do the same again.
+constexpr std::uint32_t WITHIN_THE_MACHINE = CodesOf("ERTYUSFHNLXGACV");
+
 // The order at SCR, obeyed. HALTED and STOP_REASON are cleared by the caller: once per
 // batch in a run, where only the order that stops the machine sets them. Inlined into the
-// run's loop, so that no call stands between two orders.
-template <bool KeepOrigins> __attribute__((always_inline)) inline void ObeyOrder() {
+// run's loop, so that no call stands between two orders. With WithinOnly, an order that
+// reaches outside the machine is left as it is, the machine untouched: false.
+template <bool KeepOrigins, bool WithinOnly = false>
+__attribute__((always_inline)) inline bool ObeyOrder() {
     // SCR counts modulo the store's size: after address 1023 comes address 0.
     const int32_t at = SCR & ADDRESS_MASK;
-    ORDER = STORE[at];
-    FUNCSHUN = (ORDER >> 12) & 31;
-    ADDRESS = (ORDER >> 1) & ADDRESS_MASK;
-    LENTH = ORDER & 1;
+    const int32_t order = STORE[at];
+    const int32_t function = (order >> 12) & 31;
+    if (WithinOnly && ((WITHIN_THE_MACHINE >> function) & 1) == 0)
+        return false;
+    ORDER = order;
+    FUNCSHUN = function;
+    ADDRESS = (order >> 1) & ADDRESS_MASK;
+    LENTH = order & 1;
     SCRPREV = at;
     SCR = (at + 1) & ADDRESS_MASK;
 
@@ -353,7 +374,7 @@ template <bool KeepOrigins> __attribute__((always_inline)) inline void ObeyOrder
     case Code('I'):
         ObeyInput<KeepOrigins>();
         if (HALTED)
-            return; // a failed input takes no time
+            return true; // a failed input takes no time
         break;
     case Code('O'):
         FetchWord(LENTH, ADDRESS, MPD);
@@ -413,6 +434,7 @@ template <bool KeepOrigins> __attribute__((always_inline)) inline void ObeyOrder
         break;
     }
     AdvanceClock(FUNCSHUN);
+    return true;
 }
 
 bool InputFailed() {
@@ -441,10 +463,106 @@ Batch RunPlain(std::uint64_t limit, bool endAtOutput) {
     return {limit, BatchEnd::Limit};
 }
 
-// The way for the origins kept or not, chosen once for the batch.
-template <bool KeepHistory> Batch RunPlain(std::uint64_t limit, bool endAtOutput) {
-    return NivorProvenance::KEEP ? RunPlain<true, KeepHistory>(limit, endAtOutput)
-                                 : RunPlain<false, KeepHistory>(limit, endAtOutput);
+// Obeys up to limit orders that act within the machine alone, stopping before any other;
+// with Record each goes into the history. The orders obeyed.
+template <bool KeepOrigins, bool Record> std::uint64_t RunWithin(std::uint64_t limit) {
+    std::uint64_t obeyed = 0;
+    for (; obeyed < limit && ObeyOrder<KeepOrigins, true>(); ++obeyed)
+        if (Record)
+            NivorDebug::RecordOrder();
+    return obeyed;
+}
+
+// What the orders within the machine change: the store and the registers.
+struct WithinState {
+    int32_t store[STORE_SIZE];
+    int32_t acc[4], mpr[2], mpd[2];
+    int32_t order, scr, scrPrev, funcshun, address, lenth, clock;
+
+    static WithinState Now() {
+        WithinState s;
+        std::copy(std::begin(STORE), std::end(STORE), s.store);
+        std::copy(std::begin(ACC), std::end(ACC), s.acc);
+        std::copy(std::begin(MPR), std::end(MPR), s.mpr);
+        std::copy(std::begin(MPD), std::end(MPD), s.mpd);
+        s.order = ORDER;
+        s.scr = SCR;
+        s.scrPrev = SCRPREV;
+        s.funcshun = FUNCSHUN;
+        s.address = ADDRESS;
+        s.lenth = LENTH;
+        s.clock = CLOCK;
+        return s;
+    }
+    void Put() const {
+        std::copy(std::begin(store), std::end(store), STORE);
+        std::copy(std::begin(acc), std::end(acc), ACC);
+        std::copy(std::begin(mpr), std::end(mpr), MPR);
+        std::copy(std::begin(mpd), std::end(mpd), MPD);
+        ORDER = order;
+        SCR = scr;
+        SCRPREV = scrPrev;
+        FUNCSHUN = funcshun;
+        ADDRESS = address;
+        LENTH = lenth;
+        CLOCK = clock;
+    }
+};
+
+// Of the orders obeyed within the machine from start and not recorded, entries first on of
+// the history, the last count go into it now: they are obeyed again from start, quietly (the
+// clock's hook and the origins had them the first time), and the machine is put back.
+void RecordAgain(const WithinState &start, std::uint64_t first, std::uint64_t obeyed,
+                 std::uint64_t count) {
+    const WithinState now = WithinState::Now();
+    const std::uint64_t recorded = NivorDebug::HISTORY_RECORDED;
+    std::function<void()> zeroizeClock = std::move(ZeroizeClock);
+    ZeroizeClock = nullptr;
+    start.Put();
+    RunWithin<false, false>(obeyed - count);
+    NivorDebug::HISTORY_RECORDED = first + obeyed - count;
+    RunWithin<false, true>(count);
+    NivorDebug::HISTORY_RECORDED = recorded;
+    ZeroizeClock = std::move(zeroizeClock);
+    now.Put();
+}
+
+// With the history kept only the last HISTORY_SIZE orders before a batch ends are wanted in
+// it. The orders before those are obeyed the plain way, up to the first that reaches outside
+// the machine, and recorded afterwards, by obeying them again, only where the history reaches
+// back to them: where that first order or a stop comes less than HISTORY_SIZE orders later.
+template <bool KeepOrigins> Batch RunKeepingHistory(std::uint64_t limit, bool endAtOutput) {
+    constexpr std::uint64_t LAST = NivorDebug::HISTORY_SIZE;
+    HALTED = false;
+    STOP_REASON = StopReason::None;
+    std::uint64_t obeyed = 0;
+    while (limit - obeyed > LAST) {
+        const WithinState start = WithinState::Now();
+        const std::uint64_t first = NivorDebug::HISTORY_RECORDED;
+        const std::uint64_t plain = RunWithin<KeepOrigins, false>(limit - obeyed - LAST);
+        NivorDebug::HISTORY_RECORDED += plain;
+        obeyed += plain;
+        std::uint64_t unrecorded = plain;
+        if (limit - obeyed > LAST) { // an order reaching outside the machine comes next
+            RecordAgain(start, first, plain, std::min(plain, LAST));
+            unrecorded = 0;
+        }
+        const Batch tail = RunPlain<KeepOrigins, true>(std::min(limit - obeyed, LAST), endAtOutput);
+        obeyed += tail.obeyed;
+        if (tail.end != BatchEnd::Limit) {
+            if (tail.obeyed < LAST && unrecorded > 0)
+                RecordAgain(start, first, plain, std::min(plain, LAST - tail.obeyed));
+            return {obeyed, tail.end};
+        }
+    }
+    const Batch tail = RunPlain<KeepOrigins, true>(limit - obeyed, endAtOutput);
+    return {obeyed + tail.obeyed, tail.end};
+}
+
+// The unchecked ways, for the origins kept or not, chosen once for the batch.
+template <bool KeepOrigins> Batch RunUnchecked(std::uint64_t limit, bool endAtOutput) {
+    return NivorDebug::KEEP_HISTORY ? RunKeepingHistory<KeepOrigins>(limit, endAtOutput)
+                                    : RunPlain<KeepOrigins, false>(limit, endAtOutput);
 }
 
 // The checked way, while a breakpoint or a watchpoint is set or the profile is kept.
@@ -476,9 +594,9 @@ void ExecuteOrder() {
 Batch RunOrders(std::uint64_t limit, bool endAtOutput) {
     if (!RUNNING || limit == 0)
         return {0, RUNNING ? BatchEnd::Limit : BatchEnd::Stopped};
-    const Batch batch = NivorDebug::CHECKING       ? RunChecked(limit, endAtOutput)
-                        : NivorDebug::KEEP_HISTORY ? RunPlain<true>(limit, endAtOutput)
-                                                   : RunPlain<false>(limit, endAtOutput);
+    const Batch batch = NivorDebug::CHECKING    ? RunChecked(limit, endAtOutput)
+                        : NivorProvenance::KEEP ? RunUnchecked<true>(limit, endAtOutput)
+                                                : RunUnchecked<false>(limit, endAtOutput);
     ORDERS_OBEYED += batch.obeyed; // once a batch, not once an order
     return batch;
 }

@@ -491,6 +491,121 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Values(Way::History, Way::Checks, Way::ChecksAndHistory), ::testing::Bool()),
     PrintedName());
 
+// ---- The history is the same in batches of any size ------------------------------------
+
+// The plain way with the history kept writes only the last orders of a batch as it goes and
+// obeys the others again to write them where a batch ends early; the checked way writes
+// every order as it goes. The two must agree entry for entry, wherever the batches end.
+class SameHistory : public DebugTest,
+                    public ::testing::WithParamInterface<std::tuple<FixtureRun, int>> {
+  protected:
+    // The fixture run to its stop in batches of the size, the history kept; the history.
+    std::vector<NivorDebug::HistoryEntry> RunFixture(bool checked) {
+        InitialiseSimulator();
+        NivorInOut::InitialiseInOut();
+        NivorInOut::DiscardOutput();
+        CLOCK = 0;
+        NivorInOut::TapeText = Fixture(std::get<0>(GetParam()).tape);
+        NivorInOut::ResetInput();
+        int orderNumber = 0;
+        NivorIOs::PlaceInitialOrders(std::get<0>(GetParam()).ios, orderNumber, true);
+        NivorDebug::SetBreakpoint(1023, checked); // where nothing goes: the checked way
+        NivorDebug::KeepHistory(true);
+        const auto batch = static_cast<std::uint64_t>(std::get<1>(GetParam()));
+        for (int batches = 0; RUNNING && batches < 200000; ++batches)
+            RunOrders(batch);
+        return NivorDebug::History();
+    }
+};
+
+TEST_P(SameHistory, AsTheCheckedWayWritesIt) {
+    const std::vector<NivorDebug::HistoryEntry> checked = RunFixture(true);
+    const std::uint64_t checkedCount = NivorDebug::OrdersRecorded();
+    NivorDebug::KeepHistory(false);
+    const std::vector<NivorDebug::HistoryEntry> plain = RunFixture(false);
+    ASSERT_FALSE(NivorDebug::CHECKING);
+    EXPECT_EQ(NivorDebug::OrdersRecorded(), checkedCount);
+    ASSERT_EQ(plain.size(), checked.size());
+    ASSERT_FALSE(plain.empty());
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        const NivorDebug::HistoryEntry &a = plain[i], &b = checked[i];
+        ASSERT_TRUE(a.address == b.address && a.order == b.order &&
+                    std::equal(std::begin(a.acc), std::end(a.acc), std::begin(b.acc)))
+            << "entry " << i << " of " << plain.size() << ": order at " << a.address << " against "
+            << b.address;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, SameHistory,
+    ::testing::Combine(::testing::Values(FixtureRun{"hi42.txt", 2}, FixtureRun{"squares.txt", 2},
+                                         FixtureRun{"nivor-io1.txt", 1},
+                                         FixtureRun{"illegal.txt", 2}),
+                       ::testing::Values(1, 999, 1000, 1001, 1500, 2999, 4096, 200000)),
+    PrintedName());
+
+// A count down of 1,504 orders within the machine and a stop, in batches that end before
+// the stop, at it, and after it: where the stop comes less than a history after orders that
+// were not recorded as they went, those are obeyed again for it.
+TEST_F(DebugTest, TheHistoryBeforeAStopIsTheSameInBatchesOfAnySize) {
+    const auto countDown = [] {
+        InitialiseSimulator();
+        const int32_t program[] = {
+            Order(Code('A'), 80, 1), // 64: the count, 750
+            Order(Code('S'), 82, 1), // 65: less 1
+            Order(Code('E'), 65),    // 66: again while not below zero
+            Order(Code('Z'), 0),     // 67
+        };
+        std::copy(std::begin(program), std::end(program), STORE + 64);
+        STORE[80] = 750;
+        STORE[82] = 1;
+        SCR = 64;
+        StartRunning();
+    };
+    for (std::uint64_t batch : {1200, 1500, 2000, 2500, 5000}) {
+        std::vector<NivorDebug::HistoryEntry> histories[2];
+        for (bool checked : {true, false}) {
+            countDown();
+            NivorDebug::SetBreakpoint(1023, checked);
+            NivorDebug::KeepHistory(false);
+            NivorDebug::KeepHistory(true);
+            while (RUNNING)
+                RunOrders(batch);
+            EXPECT_EQ(NivorDebug::OrdersRecorded(), 1504u);
+            histories[checked] = NivorDebug::History();
+        }
+        ASSERT_EQ(histories[0].size(), histories[1].size());
+        for (std::size_t i = 0; i < histories[0].size(); ++i) {
+            const NivorDebug::HistoryEntry &a = histories[0][i], &b = histories[1][i];
+            ASSERT_TRUE(a.address == b.address && a.order == b.order &&
+                        std::equal(std::begin(a.acc), std::end(a.acc), std::begin(b.acc)))
+                << "in batches of " << batch << ", entry " << i;
+        }
+    }
+}
+
+// Orders obeyed again to write the history are obeyed quietly: the clock turning midnight
+// among them is told once.
+TEST_F(DebugTest, OrdersObeyedAgainForTheHistoryTellNothingAgain) {
+    int zeroized = 0;
+    ZeroizeClock = [&] { ++zeroized; };
+    for (int i = 0; i < 20; ++i)
+        STORE[64 + i] = Order(Code('X'), 0);
+    STORE[84] = Order(Code('Z'), 0);
+    SCR = 64;
+    CLOCK = DAY - 10 * 15; // the tenth order turns it
+    StartRunning();
+    NivorDebug::KeepHistory(true);
+    EXPECT_EQ(RunOrders(5000).obeyed, 21u);
+    EXPECT_EQ(zeroized, 1);
+    EXPECT_EQ(CLOCK, 11 * 15);
+    const std::vector<NivorDebug::HistoryEntry> history = NivorDebug::History();
+    ASSERT_EQ(history.size(), 21u);
+    EXPECT_EQ(history.front().address, 64);
+    EXPECT_EQ(history.back().address, 84);
+    EXPECT_EQ(history.back().order, Order(Code('Z'), 0));
+}
+
 // ---- The order loop's batches ----------------------------------------------------------
 
 struct BatchCase {
