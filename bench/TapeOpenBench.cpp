@@ -3,6 +3,7 @@
 #include "console/NivorMain1.h"
 #include "settings/NivorSeams.h"
 #include "workspace/Edit.h"
+#include "workspace/LinePieces.h"
 #include "workspace/Main.h"
 #include "workspace/TapeEditor.h"
 #include "workspace/TapeHighlighter.h"
@@ -170,6 +171,16 @@ TfmEdit *OpenAndShow(TfmMain &main) {
     return W;
 }
 
+// The caret in the middle of a line (from 1), in view.
+void CaretInTheMiddleOf(TapeEditor *editor, int line) {
+    const QTextBlock first = editor->LineBlock(line);
+    QTextCursor cursor(first);
+    cursor.setPosition(
+        LinePieces::PositionInLine(first, int(TapeEditor::WholeLine(first).size() / 2)));
+    editor->setTextCursor(cursor);
+    editor->ensureCursorVisible();
+}
+
 void BM_OpenAMegabyteLine(benchmark::State &state) {
     QTemporaryDir folder;
     if (TapeForOpen(state, folder, AMegabyteLineTape()).isEmpty())
@@ -194,10 +205,7 @@ void BM_TypeBesideAMegabyteLine(benchmark::State &state) {
         return;
     TfmMain main;
     TfmEdit *W = OpenAndShow(main);
-    const QTextBlock block = W->EditMemo->document()->findBlockByNumber(int(state.range(0)) - 1);
-    QTextCursor cursor(block);
-    cursor.setPosition(block.position() + block.length() / 2);
-    W->EditMemo->setTextCursor(cursor);
+    CaretInTheMiddleOf(W->EditMemo, int(state.range(0)));
     QApplication::processEvents();
     for (auto _ : state) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("A"));
@@ -226,10 +234,7 @@ void BM_IdleBesideAMegabyteLine(benchmark::State &state) {
         return;
     TfmMain main;
     TfmEdit *W = OpenAndShow(main);
-    const QTextBlock block = W->EditMemo->document()->findBlockByNumber(1);
-    QTextCursor cursor(block);
-    cursor.setPosition(block.position() + block.length() / 2);
-    W->EditMemo->setTextCursor(cursor);
+    CaretInTheMiddleOf(W->EditMemo, 2);
     const auto idle = [](int milliseconds) {
         QEventLoop loop;
         QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);

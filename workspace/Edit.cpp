@@ -3,6 +3,7 @@
 #include "console/NivorMain1.h"
 #include "settings/NivorSeams.h"
 #include "settings/NivorSettings.h"
+#include "workspace/LinePieces.h"
 #include "workspace/Main.h"
 #include "workspace/TapeEditor.h"
 #include "workspace/TapeHighlighter.h"
@@ -253,7 +254,7 @@ void TfmEdit::CheckFileOnDisk() {
                                            QStringLiteral(": ") + error);
         return;
     }
-    const int line = EditMemo->textCursor().blockNumber() + 1;
+    const int line = EditMemo->LineNumberOf(EditMemo->textCursor().block());
     EditMemo->LoadText(text);
     Encoding = encoding;
     EditMemo->GoToLine(line);
@@ -275,15 +276,14 @@ void TfmEdit::ShowPlace(const NivorMain::TapePlace &place) {
         // edits stands for a line as read, the nearest line for a character.
         const int line =
             place.kind == TapePlace::Line ? TapeLines::LineNow(EditMemo, place.line) : place.line;
-        const QTextBlock block =
-            document->findBlockByNumber(qBound(0, line - 1, document->blockCount() - 1));
+        const QTextBlock block = EditMemo->LineBlock(line);
         cursor.setPosition(block.position());
         if (place.kind == TapePlace::Character) {
-            const QString line = TapeEditor::LineText(block);
+            const QString line = TapeEditor::WholeLine(block);
             const int column = ColumnOfByte(line, place.byte, Encoding);
             const int length = column < line.size() && line.at(column).isHighSurrogate() ? 2 : 1;
-            cursor.setPosition(block.position() + column);
-            cursor.setPosition(block.position() + qMin<int>(column + length, line.size()),
+            cursor.setPosition(LinePieces::PositionInLine(block, column));
+            cursor.setPosition(LinePieces::PositionInLine(block, column + length),
                                QTextCursor::KeepAnchor);
         }
     }

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStatusBar>
+#include <QTextBlock>
 
 void TfmMain::sbDownClick() {
     Search(true);
@@ -105,8 +106,8 @@ void TfmMain::miEditReplaceClick() {
         return;
     if (!fmReplace)
         fmReplace = new TfmReplace(this);
-    const QString selected = editor->textCursor().selectedText();
-    const bool oneLine = !selected.isEmpty() && !selected.contains(QChar::ParagraphSeparator);
+    const QString selected = editor->SelectedText();
+    const bool oneLine = !selected.isEmpty() && !selected.contains(QLatin1Char('\n'));
     fmReplace->ShowWith(oneLine ? selected : Edit1->text());
 }
 
@@ -115,7 +116,8 @@ void TfmMain::miEditGoToLineClick() {
     if (!editor)
         return;
     const auto keysBack = qScopeGuard([W = fmEditFront] { ReturnToTape(W); });
-    TfmGoToLine dialog(this, editor->blockCount(), editor->textCursor().blockNumber() + 1);
+    TfmGoToLine dialog(this, editor->LineCount(),
+                       editor->LineNumberOf(editor->textCursor().block()));
     if (NivorSeams::ExecDialog(&dialog) == QDialog::Accepted)
         editor->GoToLine(dialog.Line());
 }

@@ -1,13 +1,13 @@
 #include "workspace/TapeEditor.h"
 
-#include <QGuiApplication>
+#include "workspace/LinePieces.h"
+
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyleHints>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -50,11 +50,6 @@ class Gutter : public QWidget {
 };
 
 constexpr int MARK_WIDTH = 4;
-// Qt lays out and draws a line whole, however little of it is in view: a line of a
-// megabyte takes a good part of a second. A line longer than this keeps its layout between
-// changes, instead of laying itself out again each time the caret is placed or drawn, and
-// the caret stays lit there instead of blinking, which would draw the line twice a second.
-constexpr int LONG_LINE = 10000;
 const QColor BREAKPOINT_RED(200, 0, 0);
 // The notes: a breakpoint's dot, an address of up to nine characters ("1000-1023"), a share.
 constexpr int NOTE_ADDRESS_CHARACTERS = 9;
@@ -114,48 +109,9 @@ TapeEditor::TapeEditor(QWidget *parent) : QPlainTextEdit(parent), gutter(new Gut
             [this](const QRect &rect, int dy) { UpdateGutter(rect, dy); });
     SetGutterWidth(gutterWidth);
     connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { FitGutter(); });
-    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { FollowCaretLine(); });
-    connect(document(), &QTextDocument::contentsChange, this,
-            [this](int from, int, int added) { KeepLongLinesLaidOut(from, from + added); });
 }
 
-void TapeEditor::KeepLongLinesLaidOut(int from, int to) {
-    const QTextBlock end = document()->findBlock(to).next();
-    for (QTextBlock block = document()->findBlock(from); block.isValid() && block != end;
-         block = block.next())
-        if (block.length() > LONG_LINE)
-            block.layout()->setCacheEnabled(true);
-}
-
-TapeEditor::~TapeEditor() {
-    SteadyCaret(false);
-}
-
-void TapeEditor::FollowCaretLine() {
-    SteadyCaret(hasFocus() && textCursor().block().length() > LONG_LINE);
-}
-
-// The blink is the program's setting: it is put back when the caret leaves the line.
-void TapeEditor::SteadyCaret(bool steady) {
-    QStyleHints *hints = QGuiApplication::styleHints();
-    if (steady && blinkTime < 0) {
-        blinkTime = hints->cursorFlashTime();
-        hints->setCursorFlashTime(0);
-    } else if (!steady && blinkTime >= 0) {
-        hints->setCursorFlashTime(blinkTime);
-        blinkTime = -1;
-    }
-}
-
-void TapeEditor::focusInEvent(QFocusEvent *event) {
-    FollowCaretLine();
-    QPlainTextEdit::focusInEvent(event);
-}
-
-void TapeEditor::focusOutEvent(QFocusEvent *event) {
-    QPlainTextEdit::focusOutEvent(event);
-    SteadyCaret(false);
-}
+TapeEditor::~TapeEditor() = default;
 
 // A line's revision is the document's at the line's last change, and Undo gives a line
 // back the revision it had: a line undone to its loaded text is unchanged again, however
@@ -168,27 +124,35 @@ TapeEditor::LineMark TapeEditor::MarkOf(const QTextBlock &block) const {
 }
 
 void TapeEditor::LoadText(const QString &text) {
-    if (!HoldsMarkedCharacters(text)) {
-        setPlainText(text); // also empties the undo history
+    std::vector<int> pieces;
+    const QString cut = LinePieces::CutLines(text, pieces);
+    const QString &shown = pieces.empty() ? text : cut;
+    if (!HoldsMarkedCharacters(shown)) {
+        setPlainText(shown); // also empties the undo history
+        document()->setUndoRedoEnabled(false);
     } else {
         setPlainText(QString());
         document()->setUndoRedoEnabled(false);
         QTextCursor cursor(document());
-        InsertShowingMarks(cursor, text);
-        document()->setUndoRedoEnabled(true);
-        moveCursor(QTextCursor::Start);
+        InsertShowingMarks(cursor, shown);
     }
+    for (const int piece : pieces)
+        QTextCursor(document()->findBlockByNumber(piece)).setBlockFormat(LinePieces::PieceFormat());
+    document()->setUndoRedoEnabled(true);
+    moveCursor(QTextCursor::Start);
+    inPieces = !pieces.empty();
     loadedRevision = document()->revision(); // every line now unchanged
     SetModified(false);
+    FitGutter();
     gutter->update();
 }
 
 QString TapeEditor::Text() const {
     QString text = document()->toRawText();
-    if (text.contains(QChar(MARK_CHARACTER))) {
+    if (inPieces || text.contains(QChar(MARK_CHARACTER))) {
         text.clear();
         for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-            if (block.position() > 0)
+            if (block.position() > 0 && !LinePieces::Continues(block))
                 text += QLatin1Char('\n');
             text += LineText(block);
         }
@@ -196,6 +160,30 @@ QString TapeEditor::Text() const {
     }
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     return text;
+}
+
+QString TapeEditor::WholeLine(const QTextBlock &block) {
+    QTextBlock piece = LinePieces::FirstPiece(block);
+    QString line = LineText(piece);
+    for (const QTextBlock last = LinePieces::LastPiece(block); piece != last;) {
+        piece = piece.next();
+        line += LineText(piece);
+    }
+    return line;
+}
+
+int TapeEditor::LineNumberOf(const QTextBlock &block) const {
+    return inPieces ? LinePieces::LineNumber(block) : block.blockNumber() + 1;
+}
+
+int TapeEditor::LineCount() const {
+    return inPieces ? LinePieces::LineCount(document()) : blockCount();
+}
+
+QTextBlock TapeEditor::LineBlock(int line) const {
+    if (inPieces)
+        return LinePieces::LineBlock(document(), line);
+    return document()->findBlockByNumber(qBound(1, line, blockCount()) - 1);
 }
 
 QString TapeEditor::LineText(const QTextBlock &block) {
@@ -226,16 +214,77 @@ void TapeEditor::ReplaceSelection(const QString &text) {
     QTextCursor cursor = textCursor();
     cursor.beginEditBlock();
     cursor.removeSelectedText();
-    InsertShowingMarks(cursor, text);
-    cursor.endEditBlock();
+    const QTextBlock first = cursor.block();
+    InsertLines(cursor, text);
     setTextCursor(cursor);
+    CutIfLong(cursor, first);
+    CutIfLong(cursor, textCursor().block());
+    cursor.endEditBlock();
+}
+
+void TapeEditor::InsertLines(QTextCursor &cursor, const QString &text) {
+    qsizetype from = 0;
+    for (;;) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), from);
+        if (end < 0)
+            end = text.size();
+        const QString line = text.mid(from, end - from);
+        qsizetype start = 0;
+        for (const qsizetype at : LinePieces::Cuts(line)) {
+            InsertShowingMarks(cursor, line.mid(start, at - start));
+            cursor.insertBlock(LinePieces::PieceFormat());
+            inPieces = true;
+            start = at;
+        }
+        InsertShowingMarks(cursor, line.mid(start));
+        if (end == text.size())
+            return;
+        cursor.insertBlock(LinePieces::LineFormat());
+        from = end + 1;
+    }
+}
+
+void TapeEditor::CutIfLong(QTextCursor &edit, const QTextBlock &block) {
+    const QTextBlock first = LinePieces::FirstPiece(block);
+    const QTextBlock last = LinePieces::LastPiece(block);
+    bool longPiece = false;
+    for (QTextBlock piece = first; piece.isValid(); piece = piece.next()) {
+        longPiece = longPiece || piece.length() > LinePieces::LONG_LINE;
+        if (piece == last)
+            break;
+    }
+    if (!longPiece)
+        return;
+    const QString line = WholeLine(first);
+    const int start = first.position();
+    const int end = last.position() + last.length() - 1;
+    const int caret = textCursor().position();
+    int column = -1; // the caret's place in the line, counted without the joins
+    if (caret >= start && caret <= end) {
+        column = 0;
+        for (QTextBlock piece = first; !piece.contains(caret); piece = piece.next())
+            column += piece.length() - 1;
+        column += caret - textCursor().block().position();
+    }
+    edit.setPosition(start);
+    edit.setPosition(end, QTextCursor::KeepAnchor);
+    edit.removeSelectedText();
+    InsertLines(edit, line);
+    if (column >= 0) {
+        QTextCursor moved = textCursor();
+        moved.setPosition(LinePieces::PositionInLine(document()->findBlock(start), column));
+        setTextCursor(moved);
+    }
 }
 
 void TapeEditor::MarkReaderLine(int line) {
-    const QTextBlock block =
-        document()->findBlockByNumber(qBound(0, line - 1, document()->blockCount() - 1));
+    const QTextBlock block = LineBlock(line);
     QTextEdit::ExtraSelection mark;
     mark.cursor = QTextCursor(block); // moves with the text as it is edited
+    const QTextBlock last = LinePieces::LastPiece(block);
+    if (last != block) { // a line of pieces is marked through to its end
+        mark.cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
+    }
     mark.format.setBackground(READER_LINE_COLOUR);
     mark.format.setProperty(QTextFormat::FullWidthSelection, true);
     setExtraSelections({mark});
@@ -248,20 +297,19 @@ void TapeEditor::MarkReaderLine(int line) {
 
 int TapeEditor::ReaderLine() const {
     const QList<QTextEdit::ExtraSelection> marks = extraSelections();
-    return marks.isEmpty() ? 0 : marks.first().cursor.blockNumber() + 1;
+    if (marks.isEmpty())
+        return 0;
+    return LineNumberOf(document()->findBlock(marks.first().cursor.selectionStart()));
 }
 
 bool TapeEditor::FindText(const QString &text, bool down, bool &wrapped) {
     wrapped = false;
     if (text.isEmpty())
         return false;
-    const QTextDocument::FindFlags flags =
-        down ? QTextDocument::FindFlags() : QTextDocument::FindBackward;
-    QTextCursor found = document()->find(text, textCursor(), flags);
+    const QTextCursor caret = textCursor();
+    QTextCursor found = Find(text, down ? caret.selectionEnd() : caret.selectionStart(), down);
     if (found.isNull()) {
-        QTextCursor otherEnd(document());
-        otherEnd.movePosition(down ? QTextCursor::Start : QTextCursor::End);
-        found = document()->find(text, otherEnd, flags);
+        found = Find(text, down ? 0 : document()->characterCount() - 1, down);
         wrapped = !found.isNull();
     }
     if (found.isNull())
@@ -270,8 +318,63 @@ bool TapeEditor::FindText(const QString &text, bool down, bool &wrapped) {
     return true;
 }
 
+QTextCursor TapeEditor::Find(const QString &text, int position, bool down) const {
+    if (inPieces)
+        return FindInLines(text, position, down);
+    QTextCursor from(document());
+    from.setPosition(position);
+    return document()->find(text, from,
+                            down ? QTextDocument::FindFlags() : QTextDocument::FindBackward);
+}
+
+// Piece by piece, each with as much of the pieces after it as a match begun in it may
+// reach into: a search costs what it passes over, however long the line.
+QTextCursor TapeEditor::FindInLines(const QString &text, int position, bool down) const {
+    QTextBlock piece = document()->findBlock(position);
+    int offset = position - piece.position(); // in the piece, where the search starts
+    const int reach = int(text.size()) - 1;
+    while (piece.isValid()) {
+        QString segment = LineText(piece);
+        const int own = int(segment.size());
+        for (QTextBlock next = piece.next();
+             LinePieces::Continues(next) && segment.size() < own + reach; next = next.next())
+            segment += LineText(next);
+        segment.truncate(own + reach);
+        const qsizetype at =
+            down          ? segment.indexOf(text, offset, Qt::CaseInsensitive)
+            : offset <= 0 ? -1
+                          : segment.lastIndexOf(text, qMin(offset, own) - 1, Qt::CaseInsensitive);
+        if (at >= 0) {
+            QTextCursor found(document());
+            found.setPosition(LinePieces::PositionInLine(piece, int(at)));
+            found.setPosition(LinePieces::PositionInLine(piece, int(at + text.size())),
+                              QTextCursor::KeepAnchor);
+            return found;
+        }
+        piece = down ? piece.next() : piece.previous();
+        offset = down ? 0 : piece.length(); // before the end of the piece's line
+    }
+    return QTextCursor();
+}
+
+QString TapeEditor::SelectedText() const {
+    const QTextCursor cursor = textCursor();
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    QString text;
+    for (QTextBlock block = document()->findBlock(start);
+         block.isValid() && block.position() <= end && start != end; block = block.next()) {
+        if (block.position() > start && !LinePieces::Continues(block))
+            text += QLatin1Char('\n');
+        const int from = qMax(0, start - block.position());
+        const int to = qMin(block.length() - 1, end - block.position());
+        text += LineText(block).mid(from, to - from);
+    }
+    return text;
+}
+
 bool TapeEditor::SelectionMatches(const QString &text) const {
-    return !text.isEmpty() && textCursor().selectedText().compare(text, Qt::CaseInsensitive) == 0;
+    return !text.isEmpty() && SelectedText().compare(text, Qt::CaseInsensitive) == 0;
 }
 
 int TapeEditor::ReplaceAll(const QString &text, const QString &replacement) {
@@ -281,8 +384,8 @@ int TapeEditor::ReplaceAll(const QString &text, const QString &replacement) {
     QTextCursor edit(document());
     edit.beginEditBlock();
     // Each search starts after the text just put in, which may itself hold a match.
-    for (QTextCursor found = document()->find(text, 0); !found.isNull();
-         found = document()->find(text, found)) {
+    for (QTextCursor found = Find(text, 0, true); !found.isNull();
+         found = Find(text, found.position(), true)) {
         found.insertText(replacement);
         ++count;
     }
@@ -291,8 +394,7 @@ int TapeEditor::ReplaceAll(const QString &text, const QString &replacement) {
 }
 
 void TapeEditor::GoToLine(int line) {
-    const QTextBlock block = document()->findBlockByNumber(qBound(1, line, blockCount()) - 1);
-    setTextCursor(QTextCursor(block));
+    setTextCursor(QTextCursor(LineBlock(line)));
     centerCursor();
 }
 
@@ -312,11 +414,11 @@ QTextBlock TapeEditor::BlockAtGutterY(int y) const {
     // The gutter stands beside the viewport, top to top.
     const QTextBlock block = cursorForPosition(QPoint(0, y)).block();
     const QRectF box = blockBoundingGeometry(block).translated(contentOffset());
-    return y >= box.top() && y < box.bottom() ? block : QTextBlock();
+    return y >= box.top() && y < box.bottom() ? LinePieces::FirstPiece(block) : QTextBlock();
 }
 
 void TapeEditor::FitGutter() {
-    const QString widest(QString::number(blockCount()).size(), QLatin1Char('9'));
+    const QString widest(QString::number(LineCount()).size(), QLatin1Char('9'));
     const int digit = fontMetrics().horizontalAdvance(QLatin1Char('9'));
     notesWidth = notesShown ? fontMetrics().height() +
                                   digit * (NOTE_ADDRESS_CHARACTERS + NOTE_SHARE_CHARACTERS + 1)
@@ -361,6 +463,78 @@ bool TapeEditor::event(QEvent *event) {
         }
     }
     return QPlainTextEdit::event(event);
+}
+
+void TapeEditor::keyPressEvent(QKeyEvent *event) {
+    if (inPieces && KeyAtJoin(event))
+        return;
+    // A key that makes its line over-long and the cut that follows are one edit to Undo.
+    const bool growsLong =
+        !event->text().isEmpty() &&
+        textCursor().block().length() + event->text().size() > LinePieces::LONG_LINE;
+    QTextCursor edit = textCursor();
+    if (growsLong)
+        edit.beginEditBlock();
+    QPlainTextEdit::keyPressEvent(event);
+    if (growsLong) {
+        CutIfLong(edit, textCursor().block());
+        edit.endEditBlock();
+    }
+}
+
+bool TapeEditor::KeyAtJoin(QKeyEvent *event) {
+    QTextCursor cursor = textCursor();
+    const QTextBlock block = cursor.block();
+    const bool atJoinStart = cursor.atBlockStart() && LinePieces::Continues(block);
+    const bool atJoinEnd = cursor.atBlockEnd() && LinePieces::Continues(block.next());
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event == QKeySequence::InsertParagraphSeparator) {
+        // A line end typed in a piece ends the line there: the rest is a line of its own.
+        cursor.beginEditBlock();
+        cursor.removeSelectedText();
+        cursor.insertBlock(LinePieces::LineFormat());
+        cursor.endEditBlock();
+        setTextCursor(cursor);
+        ensureCursorVisible();
+        return true;
+    }
+    const bool plain = modifiers == Qt::NoModifier;
+    if (plain && !cursor.hasSelection() &&
+        ((event->key() == Qt::Key_Backspace && atJoinStart) ||
+         (event->key() == Qt::Key_Delete && atJoinEnd))) {
+        const bool back = event->key() == Qt::Key_Backspace;
+        cursor.beginEditBlock();
+        // Takes the joins (and any empty piece) away, then the character beyond them.
+        while (back ? cursor.atBlockStart() && LinePieces::Continues(cursor.block())
+                    : cursor.atBlockEnd() && LinePieces::Continues(cursor.block().next()))
+            back ? cursor.deletePreviousChar() : cursor.deleteChar();
+        if (back ? !cursor.atBlockStart() : !cursor.atBlockEnd())
+            back ? cursor.deletePreviousChar() : cursor.deleteChar();
+        cursor.endEditBlock();
+        setTextCursor(cursor);
+        return true;
+    }
+    if ((plain || modifiers == Qt::ShiftModifier) &&
+        ((event->key() == Qt::Key_Left && atJoinStart) ||
+         (event->key() == Qt::Key_Right && atJoinEnd))) {
+        const QTextCursor::MoveMode mode =
+            modifiers == Qt::ShiftModifier ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+        cursor.movePosition(event->key() == Qt::Key_Left ? QTextCursor::PreviousCharacter
+                                                         : QTextCursor::NextCharacter,
+                            mode, 2);
+        setTextCursor(cursor);
+        return true;
+    }
+    return false;
+}
+
+// Copying and dragging take the lines as they are, the joins of pieces left out.
+QMimeData *TapeEditor::createMimeDataFromSelection() const {
+    if (!inPieces || !textCursor().hasSelection())
+        return QPlainTextEdit::createMimeDataFromSelection();
+    auto *data = new QMimeData;
+    data->setText(SelectedText());
+    return data;
 }
 
 bool TapeEditor::canInsertFromMimeData(const QMimeData *source) const {
@@ -418,12 +592,18 @@ void TapeEditor::PaintGutter(QPaintEvent *event) {
 
     QTextBlock block = firstVisibleBlock();
     int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
+    // The later pieces of a line are rows without a number of their own.
+    int line = LineNumberOf(block) - (LinePieces::Continues(block) ? 0 : 1);
     while (block.isValid() && top <= event->rect().bottom()) {
         const int height = qRound(blockBoundingRect(block).height());
+        const bool starts = !LinePieces::Continues(block);
+        if (starts)
+            ++line;
         if (block.isVisible() && top + height >= event->rect().top()) {
-            painter.drawText(0, top, gutterWidth - MARK_WIDTH - 4, height, Qt::AlignRight,
-                             QString::number(block.blockNumber() + 1));
-            if (notesShown && NoteOf)
+            if (starts)
+                painter.drawText(0, top, gutterWidth - MARK_WIDTH - 4, height, Qt::AlignRight,
+                                 QString::number(line));
+            if (starts && notesShown && NoteOf)
                 PaintNote(painter, NoteOf(block), top, height);
             if (MarkOf(block) == Changed)
                 painter.fillRect(gutterWidth - MARK_WIDTH, top, MARK_WIDTH, height,

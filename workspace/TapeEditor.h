@@ -1,5 +1,6 @@
 // The text editor of a tape window: a plain-text editor with a gutter of line numbers
-// and marks of the lines changed since the tape was loaded.
+// and marks of the lines changed since the tape was loaded. An over-long line is shown as
+// rows of LinePieces, numbered, found, copied and saved as the one line it is.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -28,10 +29,20 @@ class TapeEditor : public QPlainTextEdit {
     // The text with every character as loaded or typed, lines joined by LF. (Qt's plain
     // text turns a no-break space into a blank.)
     QString Text() const;
-    // A line's text as Text() has it: a character shown as a mark is given back.
+    // A block's text as Text() has it: a character shown as a mark is given back.
     static QString LineText(const QTextBlock &block);
+    // The whole line a block is in, its pieces joined.
+    static QString WholeLine(const QTextBlock &block);
+
+    // Lines as the user counts them, from 1: the pieces of an over-long line are one line.
+    int LineNumberOf(const QTextBlock &block) const;
+    int LineCount() const;
+    // The first block of a line, the line kept within the tape.
+    QTextBlock LineBlock(int line) const;
     // Saved lines keep a mark of their own until they change again.
     void MarkLinesSaved();
+    // The selection as the user's lines: LF between lines, the pieces of one joined.
+    QString SelectedText() const;
     // One undoable edit: replaces the selection, or inserts at the caret.
     void ReplaceSelection(const QString &text);
 
@@ -75,26 +86,34 @@ class TapeEditor : public QPlainTextEdit {
     bool NotesShown() const { return notesShown; }
     // The gutter drawn again, as after the notes changed.
     void RefreshGutter();
-    // The line at a height in the gutter, and whether x is in its notes.
+    // The line at a height in the gutter (its first piece), and whether x is in its notes.
     QTextBlock BlockAtGutterY(int y) const;
     bool InNotes(int x) const { return notesShown && x < notesWidth; }
 
   protected:
     bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    QMimeData *createMimeDataFromSelection() const override;
     void resizeEvent(QResizeEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
     // Only text is taken from the clipboard, the selection or a drop: data without text
     // (an empty clipboard, one whose program has closed) is refused before it is read.
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
 
   private:
-    // The caret stays lit, without blinking, while it is in an over-long line.
-    void FollowCaretLine();
-    void SteadyCaret(bool steady);
-    // The lines from position from to position to that are over-long keep their layouts.
-    void KeepLongLinesLaidOut(int from, int to);
+    // Inserts text at the cursor: its line ends begin lines of their own, and a line of it
+    // that is over-long goes in as pieces.
+    void InsertLines(QTextCursor &cursor, const QString &text);
+    // The line a block is in, if one of its pieces has grown over-long, is cut again, in
+    // the cursor's edit; the caret keeps its place in the line.
+    void CutIfLong(QTextCursor &edit, const QTextBlock &block);
+    // Backspace and Delete at the join of two pieces take the character beyond it, and the
+    // arrows step over it: the join is no place of its own in the line.
+    bool KeyAtJoin(QKeyEvent *event);
+    // The match nearest after position (down) or before it (up), within lines joined from
+    // their pieces, selected; null when there is none up to that end of the tape.
+    QTextCursor FindInLines(const QString &text, int position, bool down) const;
+    QTextCursor Find(const QString &text, int position, bool down) const;
     void FitGutter();
     void SetGutterWidth(int width);
     void UpdateGutter(const QRect &rect, int dy);
@@ -106,5 +125,5 @@ class TapeEditor : public QPlainTextEdit {
     bool notesShown = false;
     int notesWidth = 0;     // the notes' part of the gutter, left of the numbers
     int loadedRevision = 0; // the document's revision when the text was loaded
-    int blinkTime = -1;     // the program's blink, while the caret is kept steady
+    bool inPieces = false;  // a line has been cut into pieces since the text was loaded
 };

@@ -4,6 +4,7 @@
 #include "console/NivorMain.h"
 #include "simulator/NivorProfile.h"
 #include "simulator/NivorProvenance.h"
+#include "workspace/LinePieces.h"
 #include "workspace/TapeEditor.h"
 
 #include <QObject>
@@ -118,7 +119,8 @@ std::vector<NivorDebug::LineBreakpoint> TakeLines(TapeEditor *editor) {
     EditorLines &lines = LinesOf(editor);
     lines.read.clear();
     for (QTextBlock block = editor->document()->begin(); block.isValid(); block = block.next())
-        lines.read.push_back(LineStart(block));
+        if (!LinePieces::Continues(block))
+            lines.read.push_back(LineStart(block));
     lines.revision = -1;
     // A breakpoint taken away elsewhere (the store window, the Breakpoints dialog) is gone
     // from its line too.
@@ -128,8 +130,8 @@ std::vector<NivorDebug::LineBreakpoint> TakeLines(TapeEditor *editor) {
         if (!NivorDebug::IsBreakpoint(breakpoint.address))
             continue;
         kept.push_back(breakpoint);
-        taken.push_back(
-            NivorDebug::LineBreakpoint{breakpoint.line.blockNumber() + 1, breakpoint.address});
+        taken.push_back(NivorDebug::LineBreakpoint{editor->LineNumberOf(breakpoint.line.block()),
+                                                   breakpoint.address});
     }
     lines.breakpoints = kept;
     MovesSeen = NivorDebug::LINE_BREAKPOINTS_MOVED;
@@ -151,7 +153,7 @@ int LineNow(const TapeEditor *editor, int readLine) {
     if (editor != Reader || found == Editors.end() || readLine < 1 ||
         readLine > static_cast<int>(found->second.read.size()))
         return readLine;
-    return found->second.read[static_cast<std::size_t>(readLine - 1)].blockNumber() + 1;
+    return editor->LineNumberOf(found->second.read[static_cast<std::size_t>(readLine - 1)].block());
 }
 
 std::vector<int> AddressesOf(const TapeEditor *editor, const QTextBlock &block) {
@@ -172,7 +174,7 @@ bool HasBreakpoint(const TapeEditor *editor, const QTextBlock &block) {
 
 void ToggleBreakpoint(TapeEditor *editor, const QTextBlock &block) {
     EditorLines &lines = LinesOf(editor);
-    const int number = block.blockNumber() + 1;
+    const int number = editor->LineNumberOf(block);
     for (auto at = lines.breakpoints.begin(); at != lines.breakpoints.end(); ++at) {
         if (at->line.block() != block)
             continue;

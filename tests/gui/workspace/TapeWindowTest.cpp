@@ -1,5 +1,6 @@
 // Tape windows: making, opening, saving, closing, inserting, searching, the file format.
 #include "WorkspaceFixture.h"
+#include "workspace/LinePieces.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -545,9 +546,9 @@ TEST_F(Workspace, ItsOwnSavesAreNoOutsideChangeAndARemovedFileIsTold) {
     EXPECT_EQ(Text(window), "WPQ");
 }
 
-// Drawing an over-long line takes long: the caret stops blinking there, and the program's
-// blink comes back when the caret leaves the line or the window.
-TEST_F(Workspace, TheCaretStaysLitInAnOverLongLine) {
+// An over-long line is shown as rows of pieces short enough to draw at once: the caret
+// blinks there as anywhere, and the program's blink is left as it is.
+TEST_F(Workspace, TheCaretBlinksInAnOverLongLine) {
     QGuiApplication::styleHints()->setCursorFlashTime(800);
     TfmEdit *W = Open(WriteFile("wide.txt", "PF\n" + QByteArray(20000, 'A') + "\nPF\n"));
     Activate(W);
@@ -555,11 +556,7 @@ TEST_F(Workspace, TheCaretStaysLitInAnOverLongLine) {
     ASSERT_TRUE(W->EditMemo->hasFocus());
     const QTextBlock wide = W->EditMemo->document()->findBlockByNumber(1);
     W->EditMemo->setTextCursor(QTextCursor(wide));
-    EXPECT_EQ(QGuiApplication::styleHints()->cursorFlashTime(), 0);
-    W->EditMemo->setTextCursor(QTextCursor(wide.next()));
-    EXPECT_EQ(QGuiApplication::styleHints()->cursorFlashTime(), 800) << "a short line blinks";
-    W->EditMemo->setTextCursor(QTextCursor(wide));
-    EXPECT_EQ(QGuiApplication::styleHints()->cursorFlashTime(), 0);
-    W->EditMemo->clearFocus();
-    EXPECT_EQ(QGuiApplication::styleHints()->cursorFlashTime(), 800) << "the focus gone elsewhere";
+    EXPECT_EQ(wide.length(), LinePieces::PIECE + 1);
+    EXPECT_EQ(W->EditMemo->LineCount(), 3);
+    EXPECT_EQ(QGuiApplication::styleHints()->cursorFlashTime(), 800);
 }
