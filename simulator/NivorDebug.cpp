@@ -341,7 +341,7 @@ void ObeyChecked(bool stopAtBreakpoint) {
         return;
     }
     if (KEEP_HISTORY)
-        RecordOrder();
+        RecordOrder(SCRPREV, ORDER);
     if (NivorProfile::KEEP)
         NivorProfile::Count(SCRPREV, FUNCSHUN);
     if (WATCHPOINT[even] && STORE[even] != evenBefore)

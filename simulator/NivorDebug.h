@@ -116,12 +116,13 @@ extern bool KEEP_HISTORY;
 extern HistoryEntry HISTORY_RING[RING_SIZE];
 extern std::uint64_t HISTORY_RECORDED; // entry n is at n mod RING_SIZE
 
-// The order just obeyed goes into the history: a few stores, inlined into the order loop.
-inline void RecordOrder() {
+// The order just obeyed, at address, goes into the history: a few stores, inlined into the
+// order loop.
+inline void RecordOrder(int32_t address, int32_t order) {
     using namespace NivorSim;
     HistoryEntry &entry = HISTORY_RING[HISTORY_RECORDED & (RING_SIZE - 1)];
-    entry.address = SCRPREV;
-    entry.order = ORDER;
+    entry.address = address;
+    entry.order = order;
     for (int k = 0; k < 4; ++k)
         entry.acc[k] = ACC[k];
     ++HISTORY_RECORDED;

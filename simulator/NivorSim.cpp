@@ -113,21 +113,46 @@ inline void StopOnBadCode() {
     RESET_ENABLED = false;
 }
 
+// The registers an order loop holds in local variables from one order to the next: the
+// sequence control, the order last obeyed and where it stood, and the clock. Written to
+// memory and read back for every order, they took most of an order's time. The machine's
+// variables (SCR, SCRPREV, ORDER and its fields, CLOCK) are set from them before anything
+// else may look: before an order that reaches outside the machine, at midnight, and as
+// the loop ends.
+struct Held {
+    int32_t scr, at, order, clock;
+
+    static Held Now() { return {SCR, SCRPREV, ORDER, CLOCK}; }
+    void Put() const {
+        SCR = scr;
+        SCRPREV = at;
+        ORDER = order;
+        FUNCSHUN = (order >> 12) & 31;
+        ADDRESS = (order >> 1) & ADDRESS_MASK;
+        LENTH = order & 1;
+        CLOCK = clock;
+    }
+};
+
 // The order being obeyed stores X at its address, and the store remembers who wrote it
 // where the origins are kept.
-template <bool KeepOrigins> inline void StoreOrdersWord(const int32_t *X) {
-    StoreWord(LENTH, ADDRESS, X);
-    if (KeepOrigins)
-        NivorProvenance::RecordStore(LENTH, ADDRESS);
+template <bool KeepOrigins> inline void StoreOrdersWord(const Held &held, const int32_t *X) {
+    const int length = held.order & 1, address = (held.order >> 1) & ADDRESS_MASK;
+    StoreWord(length, address, X);
+    if (KeepOrigins) {
+        SCRPREV = held.at; // the writer the origins name
+        NivorProvenance::RecordStore(length, address);
+    }
 }
 
+// The machine's variables are as the order loop holds them.
 template <bool KeepOrigins> void ObeyInput() {
     int code = 0;
     int status = 0;
     NivorInOut::GetNivorChar(code, status);
     if (status == 0) {
         const int32_t X[2] = {code, 0};
-        StoreOrdersWord<KeepOrigins>(X);
+        StoreOrdersWord<KeepOrigins>(Held::Now(), X);
         return;
     }
     // The same input order is obeyed again on continuing; a bad character refuses Reset.
@@ -282,15 +307,23 @@ int OrderDuration(int f) {
     }
 }
 
+namespace {
+
+// The clock reached 24 hours: it is zeroed, and the console told.
+void PassMidnight() {
+    CLOCK = 0;
+    if (ZeroizeClock)
+        ZeroizeClock();
+}
+
+} // namespace
+
 void AdvanceClock(int f) {
     CLOCK += OrderDuration(f);
     // The clock is zeroed on reaching 24 hours; a comparison with a whole day is the same
     // test as counting the hours, without three divisions per order.
-    if (CLOCK >= DAY) {
-        CLOCK = 0;
-        if (ZeroizeClock)
-            ZeroizeClock();
-    }
+    if (CLOCK >= DAY)
+        PassMidnight();
 }
 
 void RemoveHooks() {
@@ -334,96 +367,101 @@ constexpr std::uint32_t CodesOf(const char *letters) {
 // codes that are not orders. Obeyed again from an earlier state, they do the same again.
 constexpr std::uint32_t WITHIN_THE_MACHINE = CodesOf("ERTYUSFHNLXGACV");
 
-// The order at SCR, obeyed. HALTED and STOP_REASON are cleared by the caller: once per
+// The order at held.scr, obeyed. HALTED and STOP_REASON are cleared by the caller: once per
 // batch in a run, where only the order that stops the machine sets them. Inlined into the
 // run's loop, so that no call stands between two orders. With WithinOnly, an order that
 // reaches outside the machine is left as it is, the machine untouched: false.
 template <bool KeepOrigins, bool WithinOnly = false>
-__attribute__((always_inline)) inline bool ObeyOrder() {
+__attribute__((always_inline)) inline bool ObeyOrder(Held &held) {
     // SCR counts modulo the store's size: after address 1023 comes address 0.
-    const int32_t at = SCR & ADDRESS_MASK;
+    const int32_t at = held.scr & ADDRESS_MASK;
     const int32_t order = STORE[at];
     const int32_t function = (order >> 12) & 31;
     if (WithinOnly && ((WITHIN_THE_MACHINE >> function) & 1) == 0)
         return false;
-    ORDER = order;
-    FUNCSHUN = function;
-    ADDRESS = (order >> 1) & ADDRESS_MASK;
-    LENTH = order & 1;
-    SCRPREV = at;
-    SCR = (at + 1) & ADDRESS_MASK;
+    const int32_t address = (order >> 1) & ADDRESS_MASK;
+    const int32_t length = order & 1;
+    held.at = at;
+    held.order = order;
+    held.scr = (at + 1) & ADDRESS_MASK;
 
-    switch (FUNCSHUN) {
+    switch (function) {
     case Code('E'):
         if ((ACC[0] & SIGN_BIT) == 0)
-            SCR = ADDRESS;
+            held.scr = address;
         break;
     case Code('R'): // one place, and one more for each 0 bit at the bottom of the order
-        ShiftRightBy(__builtin_ctz(static_cast<unsigned>(ORDER)) + 1, ACC);
+        ShiftRightBy(__builtin_ctz(static_cast<unsigned>(order)) + 1, ACC);
         break;
     case Code('T'):
-        StoreOrdersWord<KeepOrigins>(ACC);
+        StoreOrdersWord<KeepOrigins>(held, ACC);
         ACC[0] = ACC[1] = ACC[2] = ACC[3] = 0;
         break;
     case Code('Y'):
         AddToAcc(2, ROUNDINGCONSTANT);
         break;
     case Code('U'):
-        StoreOrdersWord<KeepOrigins>(ACC);
+        StoreOrdersWord<KeepOrigins>(held, ACC);
         break;
     case Code('I'):
+        held.Put();
         ObeyInput<KeepOrigins>();
+        held = Held::Now();
         if (HALTED)
             return true; // a failed input takes no time
         break;
     case Code('O'):
-        FetchWord(LENTH, ADDRESS, MPD);
+        held.Put();
+        FetchWord(length, address, MPD);
         LASTCH = (MPD[0] >> 12) & 31;
         NivorInOut::PutNivorChar(LASTCH);
+        held = Held::Now();
         break;
     case Code('S'):
-        FetchWord(LENTH, ADDRESS, MPD);
-        SubFromAcc(LENTH, MPD);
+        FetchWord(length, address, MPD);
+        SubFromAcc(length, MPD);
         break;
     case Code('Z'):
+        held.Put();
         ObeyStop();
+        held = Held::Now();
         break;
     case Code('F'): {
         const int32_t X[2] = {LASTCH << 12, 0};
-        StoreOrdersWord<KeepOrigins>(X);
+        StoreOrdersWord<KeepOrigins>(held, X);
         break;
     }
     case Code('H'):
-        FetchWord(LENTH, ADDRESS, MPR);
+        FetchWord(length, address, MPR);
         break;
     case Code('N'): {
-        FetchWord(LENTH, ADDRESS, MPD);
+        FetchWord(length, address, MPD);
         int32_t P[4];
         FormProduct(P);
         SubFromAcc(2, P);
         break;
     }
     case Code('L'):
-        ShiftLeftBy(__builtin_ctz(static_cast<unsigned>(ORDER)) + 1, ACC);
+        ShiftLeftBy(__builtin_ctz(static_cast<unsigned>(order)) + 1, ACC);
         break;
     case Code('X'): // no operation
         break;
     case Code('G'):
         if ((ACC[0] & SIGN_BIT) != 0)
-            SCR = ADDRESS;
+            held.scr = address;
         break;
     case Code('A'):
-        FetchWord(LENTH, ADDRESS, MPD);
-        AddToAcc(LENTH, MPD);
+        FetchWord(length, address, MPD);
+        AddToAcc(length, MPD);
         break;
     case Code('C'): {
-        FetchWord(LENTH, ADDRESS, MPD);
+        FetchWord(length, address, MPD);
         const int32_t X[2] = {MPR[0] & MPD[0], MPR[1] & MPD[1]};
-        AddToAcc(LENTH, X);
+        AddToAcc(length, X);
         break;
     }
     case Code('V'): {
-        FetchWord(LENTH, ADDRESS, MPD);
+        FetchWord(length, address, MPD);
         int32_t P[4];
         FormProduct(P);
         AddToAcc(2, P);
@@ -433,7 +471,12 @@ __attribute__((always_inline)) inline bool ObeyOrder() {
         StopOnBadCode();
         break;
     }
-    AdvanceClock(FUNCSHUN);
+    held.clock += OrderDuration(function);
+    if (held.clock >= DAY) { // as AdvanceClock, the console seeing the machine as it is
+        held.Put();
+        PassMidnight();
+        held = Held::Now();
+    }
     return true;
 }
 
@@ -447,29 +490,36 @@ template <bool KeepOrigins, bool KeepHistory>
 Batch RunPlain(std::uint64_t limit, bool endAtOutput) {
     HALTED = false;
     STOP_REASON = StopReason::None;
+    Held held = Held::Now();
+    const auto end = [&held](std::uint64_t obeyed, BatchEnd how) {
+        held.Put();
+        return Batch{obeyed, how};
+    };
     for (std::uint64_t obeyed = 0; obeyed < limit;) {
-        ObeyOrder<KeepOrigins>();
+        ObeyOrder<KeepOrigins>(held);
         // A failed input order is obeyed again on continuing: it does not count.
         if (!RUNNING && InputFailed())
-            return {obeyed, BatchEnd::Stopped};
+            return end(obeyed, BatchEnd::Stopped);
         ++obeyed;
         if (KeepHistory)
-            NivorDebug::RecordOrder();
+            NivorDebug::RecordOrder(held.at, held.order);
         if (!RUNNING)
-            return {obeyed, BatchEnd::Stopped};
-        if (endAtOutput && FUNCSHUN == Code('O'))
-            return {obeyed, BatchEnd::Output};
+            return end(obeyed, BatchEnd::Stopped);
+        if (endAtOutput && ((held.order >> 12) & 31) == Code('O'))
+            return end(obeyed, BatchEnd::Output);
     }
-    return {limit, BatchEnd::Limit};
+    return end(limit, BatchEnd::Limit);
 }
 
 // Obeys up to limit orders that act within the machine alone, stopping before any other;
 // with Record each goes into the history. The orders obeyed.
 template <bool KeepOrigins, bool Record> std::uint64_t RunWithin(std::uint64_t limit) {
+    Held held = Held::Now();
     std::uint64_t obeyed = 0;
-    for (; obeyed < limit && ObeyOrder<KeepOrigins, true>(); ++obeyed)
+    for (; obeyed < limit && ObeyOrder<KeepOrigins, true>(held); ++obeyed)
         if (Record)
-            NivorDebug::RecordOrder();
+            NivorDebug::RecordOrder(held.at, held.order);
+    held.Put();
     return obeyed;
 }
 
@@ -585,10 +635,12 @@ Batch RunChecked(std::uint64_t limit, bool endAtOutput) {
 void ExecuteOrder() {
     HALTED = false;
     STOP_REASON = StopReason::None;
+    Held held = Held::Now();
     if (NivorProvenance::KEEP)
-        ObeyOrder<true>();
+        ObeyOrder<true>(held);
     else
-        ObeyOrder<false>();
+        ObeyOrder<false>(held);
+    held.Put();
 }
 
 Batch RunOrders(std::uint64_t limit, bool endAtOutput) {
