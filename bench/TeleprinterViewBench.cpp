@@ -59,21 +59,31 @@ BENCHMARK(BM_ShowTheWholePaperOfLongLines)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond);
 
+// A character printed at the end of a line of the given length, the view following it: only
+// the row it prints in is laid out again, however long the line.
 void BM_PrintOnALongLine(benchmark::State &state) {
     const int length = static_cast<int>(state.range(0));
     TeleprinterView view;
     view.Attach(&Paper);
     Paper.Clear();
+    view.Hold();
     for (int column = 1; column <= length; ++column) {
         Paper.SetCaret(column, 1);
         Paper.ReplaceAtCaret(U'A');
     }
+    view.LetGo();
+    QApplication::processEvents();
     for (auto _ : state) {
         Paper.ReplaceAtCaret(U'B');
         QApplication::processEvents();
     }
 }
-BENCHMARK(BM_PrintOnALongLine)->Arg(80)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintOnALongLine)
+    ->Arg(80)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

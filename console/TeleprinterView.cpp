@@ -40,10 +40,68 @@ void TeleprinterView::Attach(TeleprinterPaper *paper) {
 }
 
 void TeleprinterView::ShowWholePaper() {
-    QStringList lines;
-    for (int i = 0; i < paper_->LineCount(); ++i)
-        lines << QString::fromStdU32String(paper_->Line(i));
-    setPlainText(lines.join(QLatin1Char('\n')));
+    QStringList rows;
+    extraRows_.clear();
+    for (int i = 0; i < paper_->LineCount(); ++i) {
+        const PaperLine &line = paper_->Line(i);
+        const int count = RowsOf(line);
+        for (int r = 0; r < count; ++r)
+            rows << QString::fromStdU32String(line.Text(std::size_t(r) * ROW_LENGTH, ROW_LENGTH));
+        if (count > 1)
+            extraRows_[i] = count - 1;
+    }
+    setPlainText(rows.join(QLatin1Char('\n')));
+}
+
+int TeleprinterView::RowsOf(const PaperLine &line) {
+    return std::max(1, static_cast<int>((line.Held() + ROW_LENGTH - 1) / ROW_LENGTH));
+}
+
+// Long lines are few (the paper holds at most some hundreds of rows' worth of characters).
+int TeleprinterView::FirstRow(int line) const {
+    int row = line;
+    for (auto it = extraRows_.begin(); it != extraRows_.end() && it->first < line; ++it)
+        row += it->second;
+    return row;
+}
+
+int TeleprinterView::RowsShown(int line) const {
+    const auto it = extraRows_.find(line);
+    return it == extraRows_.end() ? 1 : 1 + it->second;
+}
+
+void TeleprinterView::ShowRows(int line, std::size_t from) {
+    const PaperLine &text = paper_->Line(line);
+    const int rows = RowsOf(text);
+    const int first = FirstRow(line);
+    QTextCursor cursor(document());
+    for (int shown = RowsShown(line); shown != rows;) {
+        const QTextBlock last = document()->findBlockByNumber(first + shown - 1);
+        if (shown < rows) { // a row more below the last
+            cursor.setPosition(last.position() + last.length() - 1);
+            cursor.insertBlock();
+            ++shown;
+        } else { // the last row goes, with the line end before it
+            cursor.setPosition(last.position() - 1);
+            cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            --shown;
+        }
+    }
+    if (rows > 1)
+        extraRows_[line] = rows - 1;
+    else
+        extraRows_.erase(line);
+    for (int r = static_cast<int>(from / ROW_LENGTH); r < rows; ++r) {
+        const QTextBlock block = document()->findBlockByNumber(first + r);
+        const QString row =
+            QString::fromStdU32String(text.Text(std::size_t(r) * ROW_LENGTH, ROW_LENGTH));
+        if (block.text() == row)
+            continue;
+        cursor = QTextCursor(block);
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        cursor.insertText(row);
+    }
 }
 
 void TeleprinterView::Hold() {
@@ -51,6 +109,7 @@ void TeleprinterView::Hold() {
         return;
     held_ = true;
     heldFirstChanged_ = INT_MAX;
+    heldFrom_ = 0;
     heldAppended_ = 0;
     heldDropped_ = false;
 }
@@ -70,7 +129,7 @@ void TeleprinterView::LetGo() {
             LineAppended();
         if (paper_)
             for (int line = heldFirstChanged_; line < paper_->LineCount(); ++line)
-                LineChanged(line);
+                LineChanged(line, line == heldFirstChanged_ ? heldFrom_ : 0);
     }
     heldAppended_ = 0;
     heldDropped_ = false;
@@ -85,21 +144,23 @@ void TeleprinterView::LinesDropped() {
         ShowWholePaper();
 }
 
-void TeleprinterView::LineChanged(int line) {
+void TeleprinterView::LineChanged(int line, std::size_t from) {
     if (held_) {
+        if (line < heldFirstChanged_)
+            heldFrom_ = from;
+        else if (line == heldFirstChanged_)
+            heldFrom_ = std::min(heldFrom_, from);
         heldFirstChanged_ = std::min(heldFirstChanged_, line);
         return;
     }
-    QTextCursor cursor(document()->findBlockByNumber(line));
-    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    cursor.insertText(QString::fromStdU32String(paper_->Line(line)));
+    ShowRows(line, from);
     ModifiedChanged();
 }
 
 void TeleprinterView::LineAppended() {
     if (held_) {
         ++heldAppended_;
-        heldFirstChanged_ = std::min(heldFirstChanged_, paper_->LineCount() - 1);
+        LineChanged(paper_->LineCount() - 1, 0);
         return;
     }
     QTextCursor cursor(document());
@@ -110,8 +171,10 @@ void TeleprinterView::LineAppended() {
 
 void TeleprinterView::Cleared() {
     document()->clear();
+    extraRows_.clear();
     if (held_) { // every line is shown afresh
         heldFirstChanged_ = 0;
+        heldFrom_ = 0;
         heldAppended_ = 0;
     }
 }
@@ -121,12 +184,14 @@ void TeleprinterView::PrintPositionMoved() {
         return;
     // Bring the print head into view: the line by the text cursor, the column by hand
     // when it stands beyond the end of the line.
-    QTextBlock block = document()->findBlockByNumber(paper_->CaretY() - 1);
+    long long column = 0;
+    const QTextBlock block = CaretRow(column);
     if (!block.isValid())
         return;
     // Set, not moved there a character at a time: each step would measure the line anew.
     QTextCursor cursor(block);
-    cursor.setPosition(block.position() + std::min(paper_->CaretX() - 1, block.length() - 1));
+    cursor.setPosition(block.position() +
+                       static_cast<int>(std::min<long long>(column, block.length() - 1)));
     setTextCursor(cursor);
     ensureCursorVisible();
     const QRect caret = CaretRect();
@@ -151,13 +216,27 @@ void TeleprinterView::ModifiedChanged() {
 QRect TeleprinterView::CaretRect() const {
     if (!paper_)
         return {};
-    QTextBlock block = document()->findBlockByNumber(paper_->CaretY() - 1);
+    long long column = 0;
+    const QTextBlock block = CaretRow(column);
     if (!block.isValid())
         return {};
-    const QRect lineStart = cursorRect(QTextCursor(block));
-    const int column = fontMetrics().horizontalAdvance(QLatin1Char(' '));
-    return QRect(lineStart.left() + (paper_->CaretX() - 1) * column, lineStart.top(), 2,
-                 lineStart.height());
+    const QRect rowStart = cursorRect(QTextCursor(block));
+    const int width = fontMetrics().horizontalAdvance(QLatin1Char(' '));
+    constexpr long long FURTHEST = 1 << 20; // columns beyond a row's end, within pixels' range
+    return QRect(rowStart.left() + static_cast<int>(std::min(column, FURTHEST)) * width,
+                 rowStart.top(), 2, rowStart.height());
+}
+
+// Where the start of a long line went, the print position counts from its first character
+// held; over the part cut off, it stands at that character. Beyond the line's end it stands
+// in its last row.
+QTextBlock TeleprinterView::CaretRow(long long &column) const {
+    const int line = paper_->CaretY() - 1;
+    const PaperLine &text = paper_->Line(line);
+    const long long held = std::max(0LL, paper_->CaretX() - 1 - static_cast<long long>(text.Cut()));
+    const long long row = std::min<long long>(held / ROW_LENGTH, RowsShown(line) - 1);
+    column = held - row * ROW_LENGTH;
+    return document()->findBlockByNumber(FirstRow(line) + static_cast<int>(row));
 }
 
 void TeleprinterView::paintEvent(QPaintEvent *event) {

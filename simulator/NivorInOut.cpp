@@ -145,7 +145,9 @@ void Print(int code) {
         Paper.ReplaceAtCaret(ch);
     }
     MoveRight();
-    if (++PrintColumn >= 35)
+    if (PrintColumn < INT32_MAX) // a line printed for ever stays at its end
+        ++PrintColumn;
+    if (PrintColumn >= 35)
         Paper.SetBothScrollBars(true);
     NivorSound::PlayNivorSound(code == SPACE ? NivorSound::space : NivorSound::prnt);
 }

@@ -447,6 +447,7 @@ SavedRun SaveNow(const std::string &paper, int initialOrders, const std::string 
     SavedRun run;
     run.state = NivorTimeline::Capture();
     run.paper = paper;
+    run.paperCut = run.state.paper.text.Cut();
     run.tape = NivorInOut::TapeText;
     run.initialOrders = initialOrders;
     run.dial = dial;
@@ -481,7 +482,8 @@ std::string Text(const SavedRun &run) {
          << ",\"column\":" << s.printColumn << ",\"literal_group\":" << s.literalGroup
          << "},\"paper_column\":" << s.paper.column
          << ",\"paper_modified\":" << Flag(s.paper.modified)
-         << ",\"paper_both_scroll_bars\":" << Flag(s.paper.bothScrollBars);
+         << ",\"paper_both_scroll_bars\":" << Flag(s.paper.bothScrollBars)
+         << ",\"paper_cut\":" << run.paperCut;
     json << ",\"passes\":{\"passed_breakpoint\":" << s.passes.passedBreakpoint << ",\"reached\":[";
     for (std::size_t i = 0; i < s.passes.reached.size(); ++i)
         json << (i ? "," : "") << '[' << s.passes.reached[i].first << ','
@@ -566,10 +568,14 @@ bool Read(const std::string &text, SavedRun &run, std::string &error) {
         read.Text(root, "dial", loaded.dial) && read.Count(root, "dialled", s.dialled) &&
         read.Text(root, "tape", loaded.tape) && read.Text(root, "tape_hash", hash) &&
         read.Text(root, "paper", loaded.paper) &&
-        read.Int(root, "paper_column", 1, TeleprinterPaper::MAX_LINE_LENGTH + 1, s.paper.column) &&
+        read.Int(root, "paper_column", 1, INT64_MAX, s.paper.column) &&
         read.Flag(root, "paper_modified", s.paper.modified) &&
         read.Flag(root, "paper_both_scroll_bars", s.paper.bothScrollBars);
     if (!machine)
+        return false;
+    // Written since a window's paper may hold only the end of its last line.
+    if (read.Find(root, "paper_cut", false) &&
+        !read.Int(root, "paper_cut", 0, INT64_MAX, loaded.paperCut))
         return false;
     // Limb 0 of a register holds 17 bits; the others and the store's cells 18.
     for (const auto &[name, top] :
@@ -644,7 +650,7 @@ bool Read(const std::string &text, SavedRun &run, std::string &error) {
 
 void Put(const SavedRun &run) {
     NivorInOut::TapeText = run.tape;
-    NivorInOut::Paper.Refill(run.paper);
+    NivorInOut::Paper.Refill(run.paper, run.paperCut);
     NivorTimeline::MachineState state = run.state;
     const TeleprinterPaper::Mark filled = NivorInOut::Paper.MarkNow();
     state.paper.line = filled.line;

@@ -19,9 +19,12 @@ namespace NivorStateFile {
 struct SavedRun {
     NivorTimeline::MachineState state; // its paper mark is made again from the paper
     std::string paper;                 // the whole paper since Start, lines joined by LF
-    std::string tape;                  // the tape's text as the reader takes it
-    int initialOrders = 2;             // the set of initial orders, 1 to 3
-    std::string dial;                  // the runner's digits (--dial), "" for the window's
+    // Characters at the start of the paper's last line that it does not hold: a window keeps
+    // only the end of a long line. The print position's column counts them.
+    std::size_t paperCut = 0;
+    std::string tape;      // the tape's text as the reader takes it
+    int initialOrders = 2; // the set of initial orders, 1 to 3
+    std::string dial;      // the runner's digits (--dial), "" for the window's
 };
 
 // The largest file read: a tape and a paper of some megabytes fit many times over.

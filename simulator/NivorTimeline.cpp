@@ -499,7 +499,7 @@ std::size_t MemoryUsed() {
     std::size_t bytes =
         CHECKPOINTS.capacity() * sizeof(Checkpoint) + INPUTS.capacity() * sizeof(Input);
     for (const Checkpoint &c : CHECKPOINTS)
-        bytes += c.state.paper.text.capacity() * sizeof(char32_t) +
+        bytes += c.state.paper.text.BytesHeldAlone() +
                  c.state.passes.reached.capacity() * sizeof(c.state.passes.reached[0]) +
                  (c.state.origins ? sizeof(Origins) : 0);
     for (const Input &input : INPUTS)

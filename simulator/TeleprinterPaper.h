@@ -3,6 +3,8 @@
 // change so that it can update itself by the change rather than by the whole text.
 #pragma once
 
+#include "simulator/PaperLine.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -13,29 +15,30 @@ class TeleprinterPaper {
     class Listener {
       public:
         virtual ~Listener() = default;
-        virtual void LineChanged(int line) = 0; // the text of an existing line changed
-        virtual void LineAppended() = 0;        // a new empty line at the end
-        virtual void Cleared() = 0;             // all text gone: one empty line
+        // The text of an existing line changed, from its held character `from` on (counted
+        // as PaperLine::Text counts them).
+        virtual void LineChanged(int line, std::size_t from) = 0;
+        virtual void LineAppended() = 0; // a new empty line at the end
+        virtual void Cleared() = 0;      // all text gone: one empty line
         virtual void PrintPositionMoved() = 0;
         virtual void ScrollBarsChanged() = 0;
         virtual void ModifiedChanged() = 0;
-        // The oldest lines went (KeepTail) and the first line now says how many, or the paper
-        // was cut back (CutBack): every line is numbered afresh.
+        // The oldest lines or the start of a long line went (KeepTail) and the first line now
+        // says how much, or the paper was cut back (CutBack): every line is numbered afresh.
         virtual void LinesDropped() {}
     };
 
     TeleprinterPaper();
 
-    // The longest line the paper holds. A character printed beyond it goes to the start of a
-    // new line, as if the line had ended there, and the print position goes no further
-    // right than the column after it: a program that prints for ever without a line end
-    // has its paper in lines that can be written out or dropped.
-    static constexpr int MAX_LINE_LENGTH = 1000;
-
     // The most the window's paper holds while it keeps a tail: past either bound, the oldest
     // lines go, a quarter of the lines at a time, and the first line says how many went.
     static constexpr int TAIL_LINES = 10000;
     static constexpr std::size_t TAIL_CHARACTERS = 250000;
+    // And of one line, its last characters: past this, the line's start goes (a quarter of
+    // them and more at a time), with every line above it, older still, and the first line
+    // says how much went. The columns still count from the line's true start. A mark of the
+    // paper (going back in time) holds its line too, so this bounds their memory.
+    static constexpr std::size_t TAIL_LINE_CHARACTERS = 8192;
 
     void SetListener(Listener *listener) { listener_ = listener; }
 
@@ -46,13 +49,13 @@ class TeleprinterPaper {
     long long DroppedLines() const { return dropped_; }
 
     int LineCount() const { return static_cast<int>(lines_.size()); } // at least 1
-    const std::u32string &Line(int index) const { return lines_[index]; }
+    const PaperLine &Line(int index) const { return lines_[index]; }
     std::string LineUtf8(int index) const;
     std::string Text() const; // UTF-8, lines joined by LF, no final LF
 
-    int CaretX() const { return caretX_; } // column, from 1
-    int CaretY() const { return caretY_; } // line, from 1
-    void SetCaret(int x, int y);           // y is kept within the paper
+    long long CaretX() const { return caretX_; } // column, from 1 at the line's true start
+    int CaretY() const { return caretY_; }       // line, from 1
+    void SetCaret(long long x, int y);           // y is kept within the paper
 
     // ch replaces the character at the print position, or is added beyond the end of
     // the line with blanks filling the gap. The position does not move.
@@ -81,8 +84,8 @@ class TeleprinterPaper {
         long long line = 0;    // the print position's line, from 0, counting the lines that went
         long long clears = 0;  // how many times the paper had been cleared
         long long printed = 0; // characters and lines printed on it: which of two is later
-        std::u32string text;   // that line's text
-        int column = 1;        // the print position's column
+        PaperLine text;        // that line's text, sharing the paper's pieces
+        long long column = 1;  // the print position's column
         bool modified = false;
         bool bothScrollBars = false;
     };
@@ -97,32 +100,41 @@ class TeleprinterPaper {
     void ForgetLater();
     // The paper holds the text (UTF-8, lines joined by LF; a byte that is not UTF-8 is taken
     // as the character of its value), the print position at the end of its last line: a
-    // saved paper put back. A view hears Cleared and LinesDropped.
-    void Refill(const std::string &text);
+    // saved paper put back. The last line's first `cut` characters are not in the text (a
+    // window kept only its end). A view hears Cleared and LinesDropped.
+    void Refill(const std::string &text, std::size_t cut = 0);
 
   private:
-    // Blanks up to the print position; beyond the longest line, a new line first.
-    void PadLineToCaret();
+    // The print position's line will be `length` long: where the tail is kept and that is
+    // more than a line keeps, its start goes, with the lines above it.
+    void KeepLineTail(std::size_t length);
     // The oldest lines go, and the first line tells it.
     void DropOldestLines();
+    // The lines below the note and above line index `end` go; the note is written afresh.
+    void DropLines(int end);
+    // The first line says what went: lines, and the start of the line below it. It comes and
+    // goes as something went or not.
+    void WriteNote();
+    int NoteLines() const { return noted_ ? 1 : 0; }
     // Lines from number `line` on (counted as a Mark counts them) become the later lines,
     // ahead of the later lines kept beyond them.
     void KeepLater(long long line);
 
-    std::vector<std::u32string> lines_;
-    std::size_t characters_ = 0; // in all lines
+    std::vector<PaperLine> lines_;
+    std::size_t characters_ = 0; // held in all lines
     bool keepTail_ = false;
+    bool noted_ = false; // the first line is the note of what went
     long long dropped_ = 0;
     long long taken_ = 0;  // lines given away by TakeFinishedLines since the last Clear
     long long clears_ = 0; // times cleared
     // The lines cut off by CutBack, the first numbered laterStart_: with a tail kept, at most
     // LATER_LINES of them.
-    std::vector<std::u32string> later_;
+    std::vector<PaperLine> later_;
     long long laterStart_ = 0;
     long long printed_ = 0;      // characters and lines printed since the start
     long long laterPrinted_ = 0; // printed_ where the later lines were cut off
     static constexpr std::size_t LATER_LINES = 4 * TAIL_LINES;
-    int caretX_ = 1;
+    long long caretX_ = 1;
     int caretY_ = 1;
     bool modified_ = false;
     bool bothScrollBars_ = false;

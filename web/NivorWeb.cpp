@@ -46,8 +46,8 @@ class PaperWatch : public TeleprinterPaper::Listener {
     std::vector<std::size_t> lengths = {0};
 
     void Changed(int line) { firstChanged = std::min(firstChanged, line); }
-    void LineChanged(int line) override {
-        const std::size_t now = NivorInOut::Paper.Line(line).size();
+    void LineChanged(int line, std::size_t) override {
+        const std::size_t now = NivorInOut::Paper.Line(line).Held();
         characters += now - lengths[static_cast<std::size_t>(line)];
         lengths[static_cast<std::size_t>(line)] = now;
         Changed(line);

@@ -40,7 +40,7 @@ struct WholeRun {
     const char *tape;
     int ios;
     const char *dial;
-    const char *paper;
+    std::string paper;
     NivorRun::RunEnd end;
     const char *message; // the first message line on standard error
     int stoppedAt;       // the address of the order that stopped the machine
@@ -79,29 +79,38 @@ TEST_P(WholeProgram, PrintsItsPaperAndStopsAsExpected) {
     EXPECT_EQ(streamed.orders, result.orders);
 }
 
-// Printing for ever without a line end: the paper comes in lines of 1,000 characters, the
-// first of them long before the run ends.
+// Printing for ever: a paper writer has each line as its line feed finishes it, long before
+// the run ends, and the paper holds no more than the line being printed; a line without a
+// line end is held until the end and comes whole, exactly as printed.
 TEST(Runner, APaperWriterHasTheLinesAsTheyArePrinted) {
-    NivorRun::RunOptions options;
-    options.maxOrders = 1000000;
-    std::ostringstream messages, trace;
-    std::vector<std::string> writes;
-    const NivorRun::RunResult result =
-        NivorRun::RunTape(LoadFixture("print-loop.txt"), options, messages, trace,
-                          [&writes](const std::string &text, std::string &) {
-                              writes.push_back(text);
-                              return true;
-                          });
-    EXPECT_EQ(result.end, NivorRun::OrderLimitReached);
-    ASSERT_GT(writes.size(), 10u) << "written as it prints, not at the end";
-    std::string all;
-    for (const std::string &text : writes) {
-        EXPECT_EQ(text.back(), '\n');
-        all += text;
+    for (const bool lineEnds : {true, false}) {
+        SCOPED_TRACE(lineEnds ? "ten letters and a line end" : "no line end");
+        NivorRun::RunOptions options;
+        options.maxOrders = 1000000;
+        std::ostringstream messages, trace;
+        std::vector<std::string> writes;
+        const NivorRun::RunResult result =
+            NivorRun::RunTape(LoadFixture(lineEnds ? "print-lines.txt" : "print-loop.txt"), options,
+                              messages, trace, [&writes](const std::string &text, std::string &) {
+                                  writes.push_back(text);
+                                  return true;
+                              });
+        EXPECT_EQ(result.end, NivorRun::OrderLimitReached);
+        std::string all;
+        for (const std::string &text : writes) {
+            EXPECT_EQ(text.back(), '\n');
+            all += text;
+        }
+        if (lineEnds) {
+            ASSERT_GT(writes.size(), 10u) << "written as it prints, not at the end";
+            EXPECT_EQ(all.substr(0, 22), "ABCDEFGHIJ\nABCDEFGHIJ\n");
+            EXPECT_EQ(NivorInOut::Paper.LineCount(), 1) << "no more kept than the line printed";
+        } else {
+            EXPECT_EQ(writes.size(), 1u);
+            EXPECT_GT(all.size(), 300000u);
+            EXPECT_EQ(all, std::string(all.size() - 1, 'A') + "\n") << "one line, as printed";
+        }
     }
-    const std::string line(TeleprinterPaper::MAX_LINE_LENGTH, 'A');
-    EXPECT_EQ(all.substr(0, 2 * line.size() + 2), line + "\n" + line + "\n");
-    EXPECT_LE(NivorInOut::Paper.LineCount(), 1) << "no more kept than the line being printed";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,7 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "Illegal character on line number 3\n\r[\"%\" ASCII value 37]\n", 34},
         WholeRun{"unfinished.txt", 2, "", "\n", NivorRun::EndOfTape,
                  "End of input tape encountered\n", 34},
-        WholeRun{"empty-program.txt", 2, "", "\n", NivorRun::StoppedOnNotAnOrder, "", 64}),
+        WholeRun{"empty-program.txt", 2, "", "\n", NivorRun::StoppedOnNotAnOrder, "", 64},
+        WholeRun{"long-line.txt", 2, "", "BB" + std::string(1498, 'A') + "\nC\n\n",
+                 NivorRun::StoppedOnStopOrder, "", 79}),
     [](const testing::TestParamInfo<WholeRun> &info) {
         std::string name; // the tape's name in capitalised words: nivor-io1.txt is NivorIo1
         bool wordStarts = true;
@@ -566,13 +577,13 @@ TEST(RunnerProgram, APaperThatCannotBeWrittenIsToldWithTheSystemsReason) {
 TEST(RunnerProgram, AReaderThatGoesAwayEndsTheRunWithAReason) {
     const std::string messages = testing::TempDir() + "nivor-pipe-messages.txt";
     const std::string command =
-        std::string(NIVOR_RUN) + " --max-orders 0 " + Fixture("print-loop.txt") + " 2>" + messages;
+        std::string(NIVOR_RUN) + " --max-orders 0 " + Fixture("print-lines.txt") + " 2>" + messages;
     FILE *pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::array<char, 10> first{};
     ASSERT_EQ(fread(first.data(), 1, first.size(), pipe), first.size())
         << "the paper comes before the run ends";
-    EXPECT_EQ(std::string(first.data(), first.size()), "AAAAAAAAAA");
+    EXPECT_EQ(std::string(first.data(), first.size()), "ABCDEFGHIJ");
     const int status = pclose(pipe);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
     EXPECT_EQ(WEXITSTATUS(status), NivorRun::PaperNotWritten);

@@ -1,6 +1,7 @@
 // The saved machine state's file: what is written is read back as it was, and a damaged or
 // hostile file is refused with its reason and changes nothing.
 #include "cli/NivorRun.h"
+#include "simulator/NivorInOut.h"
 #include "simulator/NivorProvenance.h"
 #include "simulator/NivorSim.h"
 #include "simulator/NivorStateFile.h"
@@ -38,6 +39,33 @@ TEST(StateFile, IsReadBackAsItWasWritten) {
     EXPECT_EQ(run.state.tapePos, before.tapePos);
     EXPECT_EQ(run.paper, NivorInOut::Paper.Text());
     EXPECT_EQ(NivorStateFile::Text(run), text) << "written again, the same file";
+}
+
+// A window keeps only the end of a long line: its state, put back in the runner, holds that
+// end, and the print position still counts from the line's true start.
+TEST(StateFile, KeepsWhereTheEndOfALongLineStands) {
+    using NivorInOut::Paper;
+    SavedSquares();
+    Paper.KeepTail(true);
+    Paper.Clear();
+    for (std::size_t i = 0; i < 2 * TeleprinterPaper::TAIL_LINE_CHARACTERS; ++i) {
+        Paper.ReplaceAtCaret(U'A');
+        Paper.SetCaret(Paper.CaretX() + 1, Paper.CaretY());
+    }
+    Paper.KeepTail(false);
+    const std::string paper = Paper.Text();
+    const long long column = Paper.CaretX();
+    const std::size_t cut = Paper.Line(Paper.CaretY() - 1).Cut();
+    ASSERT_GT(cut, 0u);
+    const std::string text = NivorStateFile::Text(NivorStateFile::SaveNow(paper, 2, ""));
+    NivorStateFile::SavedRun run;
+    std::string error;
+    ASSERT_TRUE(NivorStateFile::Read(text, run, error)) << error;
+    Paper.Clear();
+    NivorStateFile::Put(run);
+    EXPECT_EQ(Paper.Text(), paper);
+    EXPECT_EQ(Paper.CaretX(), column);
+    EXPECT_EQ(Paper.Line(Paper.CaretY() - 1).Cut(), cut);
 }
 
 struct Damage {

@@ -206,7 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TapeCase{"Squares2", "squares.txt", 2, "", false},
                     TapeCase{"Illegal", "illegal.txt", 2, "", false},
                     TapeCase{"Unfinished", "unfinished.txt", 2, "", false},
-                    TapeCase{"PrintLoop", "print-loop.txt", 2, "", false}),
+                    TapeCase{"PrintLoop", "print-loop.txt", 2, "", false},
+                    TapeCase{"LongLine", "long-line.txt", 2, "", false}),
     [](const testing::TestParamInfo<TapeCase> &info) { return std::string(info.param.name); });
 
 const TapeCase SQUARES{"Squares", "squares.txt", 2, "", false};

@@ -149,7 +149,10 @@ INSTANTIATE_TEST_SUITE_P(
 // A view that records what it is told.
 class Recorder : public TeleprinterPaper::Listener {
   public:
-    void LineChanged(int line) override { events.push_back("changed " + std::to_string(line)); }
+    void LineChanged(int line, std::size_t from) override {
+        events.push_back("changed " + std::to_string(line) +
+                         (from ? " from " + std::to_string(from) : ""));
+    }
     void LineAppended() override { events.push_back("appended"); }
     void Cleared() override { events.push_back("cleared"); }
     void PrintPositionMoved() override { events.push_back("moved"); }
@@ -168,7 +171,7 @@ TEST(Paper, ReplacesAndInsertsWithBlanksInTheGap) {
     paper.SetCaret(4, 9);
     EXPECT_EQ(paper.CaretY(), 1) << "kept within the paper";
     paper.ReplaceAtCaret(U'X');
-    EXPECT_EQ(paper.Line(0), U"   X");
+    EXPECT_EQ(paper.Line(0).Text(), U"   X");
     paper.SetCaret(2, 1);
     paper.ReplaceAtCaret(U'\u00A3');
     paper.InsertAtCaret(U'Y');
@@ -178,8 +181,8 @@ TEST(Paper, ReplacesAndInsertsWithBlanksInTheGap) {
     paper.InsertAtCaret(U'Z');
     EXPECT_EQ(paper.Text(), " Y\xC2\xA3 X\n  Z");
     EXPECT_EQ(view.events,
-              (std::vector<std::string>{"moved", "changed 0", "moved", "changed 0", "changed 0",
-                                        "appended", "moved", "changed 1"}));
+              (std::vector<std::string>{"moved", "changed 0", "moved", "changed 0 from 1",
+                                        "changed 0 from 1", "appended", "moved", "changed 1"}));
     view.events.clear();
     paper.SetModified(true);
     paper.SetModified(true);
@@ -210,32 +213,71 @@ TEST_F(MachineTest, PrintingTellsTheViewOnlyOfTheLineItChanges) {
 
 } // namespace
 
-// A line printed for ever without a line end goes on at the start of a new line past the
-// longest line, and the print position stops at the column after it.
-TEST(Paper, ALineLongerThanTheLongestGoesOnOnTheNextLine) {
-    TeleprinterPaper paper;
-    const int longest = TeleprinterPaper::MAX_LINE_LENGTH;
-    for (int i = 0; i < longest; ++i) {
-        paper.ReplaceAtCaret(U'A');
-        paper.SetCaret(paper.CaretX() + 1, paper.CaretY());
+// A line longer than a line's tail: a paper that keeps everything holds every character and
+// gives the finished line whole; a kept tail holds the line's end below a note of what went,
+// with the line above it. Either way a carriage return prints over the line from its true
+// start, and going back and forward to marks of the line gives it as it was.
+TEST(Paper, ALongLineIsHeldWholeOrByItsEnd) {
+    const std::size_t tailLine = TeleprinterPaper::TAIL_LINE_CHARACTERS;
+    const std::size_t length = 3 * tailLine + 5;
+    for (bool tail : {false, true}) {
+        SCOPED_TRACE(tail ? "a tail kept" : "everything kept");
+        TeleprinterPaper paper;
+        Recorder view;
+        paper.SetListener(&view);
+        paper.KeepTail(tail);
+        auto print = [&paper](char32_t ch) {
+            paper.ReplaceAtCaret(ch);
+            paper.SetCaret(paper.CaretX() + 1, paper.CaretY());
+        };
+        print(U'X'); // an earlier line
+        paper.AppendLine();
+        paper.SetCaret(1, 2);
+        std::u32string whole, earlyText;
+        TeleprinterPaper::Mark early;
+        for (std::size_t i = 0; i < length; ++i) {
+            whole += static_cast<char32_t>(U'A' + i % 26);
+            print(whole.back());
+            if (i == tailLine / 2) {
+                early = paper.MarkNow();
+                earlyText = whole;
+            }
+        }
+        EXPECT_EQ(paper.CaretX(), static_cast<long long>(length) + 1);
+        paper.SetCaret(1, paper.CaretY()); // carriage return
+        const std::size_t cut = paper.Line(paper.CaretY() - 1).Cut();
+        for (std::size_t i = 0; i < cut + 2; ++i) // over the start, and two past what went
+            print(U'#');
+        whole.replace(0, cut + 2, cut + 2, U'#');
+        const PaperLine &line = paper.Line(paper.CaretY() - 1);
+        EXPECT_EQ(line.Length(), length);
+        EXPECT_EQ(line.Text(), whole.substr(cut));
+        const TeleprinterPaper::Mark end = paper.MarkNow();
+        if (!tail) {
+            EXPECT_EQ(cut, 0u);
+            EXPECT_EQ(paper.LineCount(), 2);
+            std::string taken;
+            paper.AppendLine();
+            paper.SetCaret(1, 3);
+            paper.TakeFinishedLines(taken);
+            EXPECT_EQ(taken, "X\n" + std::string(whole.begin(), whole.end()) + "\n");
+            continue;
+        }
+        EXPECT_GE(cut, length - tailLine) << "no more than a line's tail held";
+        const std::size_t drops = static_cast<std::size_t>(
+            std::count(view.events.begin(), view.events.end(), std::string("dropped")));
+        EXPECT_LE(drops, 1 + (length - tailLine) / (tailLine / 4))
+            << "a quarter of a line's tail goes at a time";
+        EXPECT_EQ(paper.LineCount(), 2) << "the note, and the line: the line above it went";
+        EXPECT_EQ(paper.LineUtf8(0), "[1 earlier line and the first " + std::to_string(cut) +
+                                         " characters of the next line are not kept]");
+        paper.CutBack(early);
+        EXPECT_EQ(paper.LineUtf8(0), "[1 earlier line is not kept]");
+        EXPECT_EQ(paper.Line(1).Text(), earlyText);
+        paper.CutBack(end);
+        EXPECT_EQ(paper.Line(1).Text(), whole.substr(cut)) << "forward again";
+        EXPECT_EQ(paper.CaretX(), static_cast<long long>(cut) + 3);
     }
-    EXPECT_EQ(paper.LineCount(), 1);
-    paper.SetCaret(paper.CaretX() + 1000, paper.CaretY()); // spaces beyond the end
-    EXPECT_EQ(paper.CaretX(), longest + 1);
-    paper.ReplaceAtCaret(U'B');
-    EXPECT_EQ(paper.LineCount(), 2);
-    EXPECT_EQ(paper.Line(0), std::u32string(longest, U'A'));
-    EXPECT_EQ(paper.Line(1), U"B");
-    EXPECT_EQ(paper.CaretX(), 1);
-    EXPECT_EQ(paper.CaretY(), 2);
-
-    std::string taken = "before\n";
-    paper.TakeFinishedLines(taken);
-    EXPECT_EQ(taken, "before\n" + std::string(longest, 'A') + "\n");
-    EXPECT_EQ(paper.Text(), "B") << "the line being printed stays";
-    EXPECT_EQ(paper.CaretY(), 1);
-    paper.TakeFinishedLines(taken);
-    EXPECT_EQ(taken.size(), longest + 8u) << "nothing more is finished";
 }
 
 // A window's paper that keeps a tail: past its lines, the oldest go and the first line says

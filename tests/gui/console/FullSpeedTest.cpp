@@ -173,21 +173,27 @@ TEST_F(RunControl, FullSpeedTicksEndOnTheClockAndStopActsAtTheNextTick) {
 }
 
 // Output orders do not end a Full Speed batch: one tick prints thousands of characters,
-// in order, and refreshes the menus once.
+// in order, on one line (its end kept), and refreshes the menus once.
 TEST_F(RunControl, FullSpeedPrintsWithoutEndingTheBatch) {
     NivorSettings::FULLSPEED = true;
     OpenTape(Fixture("print-loop.txt"));
     StartAndLoad();
     NivorForm->Timer1Timer();
     menuRefreshes = 0;
-    const std::size_t printed = NivorInOut::Paper.Text().size();
+    auto lastLine = [] { return NivorInOut::Paper.Line(NivorInOut::Paper.LineCount() - 1); };
+    const std::size_t printed = lastLine().Length();
     NivorForm->Timer1Timer();
-    const std::string paper = NivorInOut::Paper.Text();
-    EXPECT_GT(paper.size() - printed, 1000u);
-    EXPECT_EQ(paper.find_first_not_of("A\n"), std::string::npos)
-        << "A for ever, in lines of at most 1,000";
-    EXPECT_LE(paper.find('\n'), std::size_t{1000});
-    EXPECT_EQ(NivorForm1->memoNivorOutput->toPlainText().toStdString(), paper);
+    EXPECT_GT(lastLine().Length() - printed, 1000u);
+    const std::u32string held = lastLine().Text();
+    EXPECT_EQ(held.find_first_not_of(U'A'), std::u32string::npos) << "A for ever, on one line";
+    EXPECT_LE(held.size(), TeleprinterPaper::TAIL_LINE_CHARACTERS);
+    // The view shows the paper, the long line in rows.
+    std::string text = NivorInOut::Paper.Text();
+    text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+    const QStringList rows = NivorForm1->memoNivorOutput->toPlainText().split(QLatin1Char('\n'));
+    EXPECT_EQ(rows.join(QString()).toStdString(), text);
+    for (const QString &row : rows)
+        EXPECT_LE(row.size(), TeleprinterView::ROW_LENGTH);
     EXPECT_EQ(menuRefreshes, 1);
 }
 

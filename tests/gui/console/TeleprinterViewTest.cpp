@@ -24,6 +24,16 @@ class TeleprinterViewTest : public ConsoleTest {
     }
     TeleprinterView *view = NivorForm1->memoNivorOutput;
     QString ViewText() const { return view->toPlainText(); }
+    // The paper's text as the view shows it: a long line in rows, one under the other.
+    static std::string PaperInRows() {
+        std::string text;
+        for (int i = 0; i < Paper.LineCount(); ++i) {
+            const std::string line = Paper.LineUtf8(i);
+            for (std::size_t r = 0; r == 0 || r < line.size(); r += TeleprinterView::ROW_LENGTH)
+                text += (i > 0 || r > 0 ? "\n" : "") + line.substr(r, TeleprinterView::ROW_LENGTH);
+        }
+        return text;
+    }
 };
 
 TEST_F(TeleprinterViewTest, ShowsWhatTheTeleprinterPrints) {
@@ -50,22 +60,46 @@ TEST_F(TeleprinterViewTest, ShowsWhatTheTeleprinterPrints) {
 }
 
 // A program printing for ever: the view shows the tail the paper keeps, whether it followed
-// each line or was held through them all (Full Speed).
+// each line or was held through them all (Full Speed): of many lines, the last; of a line
+// longer than a line's tail, its end, printed over after a carriage return where the
+// teleprinter prints, the print head drawn there.
 TEST_F(TeleprinterViewTest, ShowsTheTailThePaperKeeps) {
     for (bool held : {false, true}) {
-        NivorInOut::DiscardOutput();
-        if (held)
-            view->Hold();
-        for (int i = 0; i < TeleprinterPaper::TAIL_LINES + 10; ++i) {
-            NivorInOut::PutNivorChar(Code('A'));
-            NivorInOut::PutNivorChar(24); // line feed
+        for (bool oneLongLine : {false, true}) {
+            SCOPED_TRACE(std::string(held ? "held" : "followed") +
+                         (oneLongLine ? ", one long line" : ", many lines"));
+            NivorInOut::DiscardOutput();
+            if (held)
+                view->Hold();
+            std::size_t cut = 0;
+            if (oneLongLine) {
+                for (std::size_t i = 0; i < 2 * TeleprinterPaper::TAIL_LINE_CHARACTERS; ++i)
+                    NivorInOut::PutNivorChar(Code('A'));
+                NivorInOut::PutNivorChar(18); // carriage return
+                cut = Paper.Line(Paper.CaretY() - 1).Cut();
+                for (std::size_t i = 0; i < cut + 3; ++i)
+                    NivorInOut::PutNivorChar(Code('B'));
+            } else {
+                for (int i = 0; i < TeleprinterPaper::TAIL_LINES + 10; ++i) {
+                    NivorInOut::PutNivorChar(Code('A'));
+                    NivorInOut::PutNivorChar(18); // carriage return
+                    NivorInOut::PutNivorChar(24); // line feed
+                }
+                NivorInOut::PutNivorChar(Code('B'));
+            }
+            if (held)
+                view->LetGo();
+            EXPECT_GT(oneLongLine ? static_cast<long long>(cut) : Paper.DroppedLines(), 0);
+            EXPECT_EQ(ViewText().toStdString(), PaperInRows());
+            EXPECT_TRUE(ViewText().startsWith("[")) << "the note of what went";
+            if (oneLongLine) {
+                const QTextBlock line = view->document()->findBlockByNumber(1);
+                EXPECT_TRUE(line.text().startsWith("BBBA"));
+                const QRect start = view->cursorRect(QTextCursor(line));
+                const int column = view->fontMetrics().horizontalAdvance(QLatin1Char(' '));
+                EXPECT_EQ(view->CaretRect().left(), start.left() + 3 * column);
+            }
         }
-        NivorInOut::PutNivorChar(Code('B'));
-        if (held)
-            view->LetGo();
-        EXPECT_GT(Paper.DroppedLines(), 0);
-        EXPECT_EQ(ViewText().toStdString(), Paper.Text()) << (held ? "held" : "followed");
-        EXPECT_TRUE(ViewText().startsWith("[")) << "the note of the lines that went";
     }
     Paper.SetBothScrollBars(false); // as the next test expects the paper
 }
