@@ -13,17 +13,22 @@
 #include "simulator/NivorSim.h"
 #include "simulator/NivorSound.h"
 #include "simulator/NivorTimeline.h"
+#include "workspace/Main.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <ctime>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -280,11 +285,59 @@ const char *const PRINTING_FOR_EVER[] = {"T64K GK\n"
                                          "EZPF\n",
                                          "T64K GK O2@ E0@ AF EZPF\n"};
 
+// Opens the main window's Nivor menu as a key or a click would, at moments chosen by another
+// thread while the program runs: the milliseconds from each request to the menu shown.
+class MenuOpening {
+  public:
+    explicit MenuOpening(QMenu *menu) : menu_(menu) {
+        watch_.start();
+        thread_ = std::thread([this] {
+            while (!stop_) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(97));
+                const qint64 asked = watch_.nsecsElapsed();
+                // Handled by the program's event loop, in turn with the events waiting there.
+                QMetaObject::invokeMethod(
+                    menu_,
+                    [this, asked] {
+                        menu_->popup(QPoint(0, 0));
+                        times_.push_back((watch_.nsecsElapsed() - asked) / 1e6);
+                        menu_->hide();
+                    },
+                    Qt::QueuedConnection);
+            }
+        });
+    }
+    ~MenuOpening() { Stop(); }
+    void Stop() {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        QCoreApplication::processEvents(); // the last requests, answered
+    }
+    double Worst() const {
+        return times_.empty() ? 0 : *std::max_element(times_.begin(), times_.end());
+    }
+    double Median() {
+        if (times_.empty())
+            return 0;
+        std::nth_element(times_.begin(), times_.begin() + times_.size() / 2, times_.end());
+        return times_[times_.size() / 2];
+    }
+
+  private:
+    QMenu *menu_;
+    QElapsedTimer watch_;
+    std::atomic<bool> stop_{false};
+    std::vector<double> times_; // handled on the program's thread only
+    std::thread thread_;
+};
+
 // Full Speed printing for ever, for some seconds: how late an event of the window (a click on
-// Stop, a menu) is handled at worst, the memory the program holds at the end and at its
-// peak, and the characters printed a second.
+// Stop, a menu) is handled at worst, how long the Nivor menu takes to open, the memory the
+// program holds at the end and at its peak, and the characters printed a second.
 void BM_PrintingForEverAtFullSpeed(benchmark::State &state) {
     const double seconds = static_cast<double>(state.range(1));
+    static TfmMain *mainWindow = new TfmMain; // the menus, as the program has them
     for (auto _ : state) {
         ShowConsoleAt(100);
         NivorSettings::REALTIME = false;
@@ -324,14 +377,18 @@ void BM_PrintingForEverAtFullSpeed(benchmark::State &state) {
             if (updateMenus)
                 updateMenus();
         };
+        MenuOpening menu(mainWindow->miNivor);
         RunEventLoop(seconds, nullptr);
         probe.stop();
+        menu.Stop();
         NivorInOut::UpdateMenus = updateMenus;
         if (!NivorSim::RUNNING)
             state.SkipWithError("the printing stopped");
         state.counters["characters_per_second"] = printed / (wall.nsecsElapsed() / 1e9);
         state.counters["worst_event_late_ms"] = worstLateMs;
         state.counters["worst_work_between_events_ms"] = worstWorkMs;
+        state.counters["menu_open_worst_ms"] = menu.Worst();
+        state.counters["menu_open_median_ms"] = menu.Median();
         state.counters["resident_mb"] = ResidentMegabytes();
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
