@@ -73,8 +73,10 @@ void BM_PrintOnALongLine(benchmark::State &state) {
     }
     view.LetGo();
     QApplication::processEvents();
+    char32_t ch = U'B';
     for (auto _ : state) {
-        Paper.ReplaceAtCaret(U'B');
+        ch = ch == U'B' ? U'C' : U'B'; // a change each time
+        Paper.ReplaceAtCaret(ch);
         QApplication::processEvents();
     }
 }
