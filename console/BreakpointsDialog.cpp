@@ -142,6 +142,9 @@ void TBreakpointsDialog::AddBreakpointClick() {
         terms.conditional = true;
     }
     DebugMarks::SetBreakpoint(address, terms);
+    // The next breakpoint starts plain: it does not take this one's terms unseen.
+    sePassCount->setValue(1);
+    ConditionEdit->clear();
     ReadyForNext();
 }
 

@@ -14,7 +14,7 @@ void Redraw(int address) {
     NivorDisply::MonitorMark(address);
     NivorDisply::RepaintChanges();
     if (StoreWindow)
-        StoreWindow->Model->RefreshRow(address);
+        StoreWindow->MarksChanged(address);
     if (BreakpointsDialog)
         BreakpointsDialog->ShowMarks();
 }

@@ -47,7 +47,7 @@ struct TapePlace {
         ReaderLine, // the line the reader is on: marked, the window left where it is
         Character,  // a character the reader refused: selected, the window brought forward
         End,        // the end of the tape: the caret there, the window brought forward
-        Line,       // a line: the caret at its start, the window brought forward
+        Line,       // a line: selected, the caret at its start, the window brought forward
     } kind;
     int line = 0; // from 1
     int byte = 0; // Character: its first byte within the line as the reader reads it, from 0

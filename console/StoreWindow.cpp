@@ -409,7 +409,23 @@ void RowsTable::CopyRows() {
         rows.insert(currentIndex().row());
     if (rows.empty())
         return;
-    QApplication::clipboard()->setText(rowsText_(std::vector<int>(rows.begin(), rows.end())));
+    const std::vector<int> list(rows.begin(), rows.end());
+    QApplication::clipboard()->setText(rowsText_ ? rowsText_(list) : ShownRowsText(list));
+}
+
+QString RowsTable::ShownRowsText(const std::vector<int> &rows) const {
+    const QAbstractItemModel *shown = model();
+    QStringList lines, cells;
+    for (int column = 0; column < shown->columnCount(); ++column)
+        cells << shown->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    lines << cells.join(QLatin1Char('\t'));
+    for (int row : rows) {
+        cells.clear();
+        for (int column = 0; column < shown->columnCount(); ++column)
+            cells << shown->data(shown->index(row, column), Qt::DisplayRole).toString();
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
 // Copy and Select All belong to the table while it has the keys, not to a tape's.
@@ -540,6 +556,8 @@ TStoreWindow::TStoreWindow(QWidget *parent) : QWidget(parent) {
             column,
             std::max(title, fixed.horizontalAdvance(QLatin1Char('0')) * widths[column] + 12));
     }
+    breakColumnWidth_ = Table->columnWidth(StoreModel::BreakColumn);
+    FitBreakColumn();
     connect(Table, &QTableView::clicked, this, [this](const QModelIndex &i) { CellClicked(i); });
     acSetNextOrder = new QAction(QStringLiteral("Set &Next Order Here"), Table);
     connect(acSetNextOrder, &QAction::triggered, this, [this] {
@@ -647,6 +665,25 @@ void TStoreWindow::GoTo(int address) {
     Table->setFocus();
 }
 
+void TStoreWindow::MarksChanged(int address) {
+    Model->RefreshRow(address);
+    FitBreakColumn();
+}
+
+void TStoreWindow::FitBreakColumn() {
+    int widest = breakColumnWidth_;
+    const QFontMetrics metrics = Table->fontMetrics();
+    for (int address = 0; address < NivorSim::STORE_SIZE; ++address)
+        if (NivorDebug::IsBreakpoint(address))
+            widest = std::max(
+                widest,
+                metrics.horizontalAdvance(
+                    Model->data(Model->index(address, StoreModel::BreakColumn), Qt::DisplayRole)
+                        .toString()) +
+                    16);
+    Table->setColumnWidth(StoreModel::BreakColumn, widest);
+}
+
 void TStoreWindow::CellClicked(const QModelIndex &index) {
     if (!index.isValid())
         return;
@@ -691,8 +728,9 @@ void TStoreWindow::MakeProfileTable(QHBoxLayout *bar, int rowHeight) {
     auto *sorted = new QSortFilterProxyModel(this);
     sorted->setSourceModel(Profile);
     sorted->setSortRole(ProfileModel::SORT_ROLE);
-    ProfileTable = new QTableView(this);
+    ProfileTable = new RowsTable(nullptr, this); // rows copied as sorted
     ProfileTable->setModel(sorted);
+    ProfileTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ProfileTable->setAccessibleName(QStringLiteral("Profile"));
     ProfileTable->setSortingEnabled(true);
     ProfileTable->sortByColumn(ProfileModel::TimeColumn, Qt::DescendingOrder);

@@ -99,11 +99,16 @@ class HistoryModel : public QAbstractTableModel {
     std::uint64_t lastOrder_ = 0;
 };
 
-// A table whose selected rows Ctrl+C copies whole, as the model writes them.
+// A table whose selected rows Ctrl+C copies whole, as the model writes them; Ctrl+A
+// selects every row.
 class RowsTable : public QTableView {
   public:
+    // Without rowsText the rows are written as shown: the titles, then each row's cells,
+    // tab between them.
     RowsTable(std::function<QString(const std::vector<int> &rows)> rowsText,
               QWidget *parent = nullptr);
+    // The shown rows' text, as written without rowsText.
+    QString ShownRowsText(const std::vector<int> &rows) const;
     // The selected rows, or the current one, to the clipboard.
     void CopyRows();
 
@@ -139,6 +144,9 @@ class TStoreWindow : public QWidget {
     void Follow();
     // Shows the row of an address, selected.
     void GoTo(int address);
+    // A mark was set, changed or removed at the address: its row is drawn again, and the
+    // Break column is made wide enough for the longest terms ("@3 if [77] != 0").
+    void MarksChanged(int address);
     // A click in a mark column sets or removes the mark.
     void CellClicked(const QModelIndex &index);
     void CopyRows() { Table->CopyRows(); }
@@ -158,7 +166,7 @@ class TStoreWindow : public QWidget {
     QAction *acSetNextOrder; // the table's context menu: the row's order comes next
     QLabel *laPosition;      // "Order 3,541 of 8,919"
     ProfileModel *Profile;
-    QTableView *ProfileTable; // sorted by a proxy over Profile
+    RowsTable *ProfileTable; // sorted by a proxy over Profile
     QCheckBox *cbShowProfile;
 
   protected:
@@ -168,6 +176,8 @@ class TStoreWindow : public QWidget {
   private:
     void MakeProfileTable(QHBoxLayout *bar, int rowHeight);
     void RefreshProfile();
+    void FitBreakColumn();
+    int breakColumnWidth_ = 0; // the Break column's width for its title
     bool wasRunning_ = false;
     int32_t profileClock_ = -1; // CLOCK when the profile was last shown
     int32_t clockSeen_ = 0;     // CLOCK and the sequence control's row at the last Follow

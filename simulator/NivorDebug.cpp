@@ -231,9 +231,32 @@ std::vector<LineBreakpoint> LineBreakpoints() {
     return lines;
 }
 
-void LineStored(int line, int address) {
+namespace {
+
+// Whether another line's breakpoint, not dropped, stands at the address.
+bool LineBreakpointAt(int address) {
+    return std::any_of(LINE_MARKS.begin(), LINE_MARKS.end(), [address](const LineMark &mark) {
+        return !mark.breakpoint.dropped && mark.breakpoint.address == address;
+    });
+}
+
+} // namespace
+
+void LinesReadBefore(int line) {
     for (LineMark &mark : LINE_MARKS) {
-        if (mark.found || mark.breakpoint.line != line)
+        if (mark.found || mark.breakpoint.dropped || mark.breakpoint.line >= line)
+            continue;
+        mark.breakpoint.dropped = true;
+        if (!LineBreakpointAt(mark.breakpoint.address))
+            SetBreakpoint(mark.breakpoint.address, false);
+        ++LINE_BREAKPOINTS_MOVED;
+    }
+}
+
+void LineStored(int line, int address) {
+    LinesReadBefore(line); // the reader reads on: a line before this one stores no more
+    for (LineMark &mark : LINE_MARKS) {
+        if (mark.found || mark.breakpoint.dropped || mark.breakpoint.line != line)
             continue;
         mark.found = true;
         const int old = mark.breakpoint.address;
@@ -243,10 +266,7 @@ void LineStored(int line, int address) {
         // old stays while another line's breakpoint stands there (lines shifted together).
         SetBreakpoint(address, mark.terms);
         mark.breakpoint.address = address;
-        const bool shared =
-            std::any_of(LINE_MARKS.begin(), LINE_MARKS.end(),
-                        [old](const LineMark &other) { return other.breakpoint.address == old; });
-        if (!shared)
+        if (!LineBreakpointAt(old))
             SetBreakpoint(old, false);
         ++LINE_BREAKPOINTS_MOVED;
     }

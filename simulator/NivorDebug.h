@@ -95,9 +95,13 @@ void RemoveAll(); // breakpoints and watchpoints; the history stays as asked
 // stored when the tape was last read, and moves with its terms, as the tape is read again,
 // to the first address the line stores then: a line that moved by an edit keeps its
 // breakpoint on its own order, in time to stop there in the same run.
+// A line the reader has passed without the initial orders storing a word from it (a line
+// made a comment by an edit) leaves its breakpoint nowhere to stand: the breakpoint goes,
+// rather than stopping the run at the order another line stores there now.
 struct LineBreakpoint {
-    int line;    // of the tape about to be read, from 1
-    int address; // where its breakpoint stands now
+    int line;             // of the tape about to be read, from 1
+    int address;          // where its breakpoint stands now
+    bool dropped = false; // its line stored nothing: the breakpoint is gone
 };
 // Set as the tape is put in the reader; none while the list is empty.
 void SetLineBreakpoints(const std::vector<LineBreakpoint> &lines);
@@ -105,6 +109,9 @@ std::vector<LineBreakpoint> LineBreakpoints();
 extern bool LINE_BREAKPOINTS; // some are set: the initial orders' stores are looked at
 // The initial orders stored a word of the line at the address (NivorProvenance).
 void LineStored(int line, int address);
+// The reader has read the ends of the lines before this one: their breakpoints that found
+// no word are dropped.
+void LinesReadBefore(int line);
 // Counts the breakpoints moved to a line's new address, for the views that show them.
 extern std::uint64_t LINE_BREAKPOINTS_MOVED;
 

@@ -16,6 +16,7 @@ int32_t INITIAL_ORDERS_END = 0;
 int32_t PROGRAM_AREA_START = 0;
 int32_t LOADED_LINE[NivorSim::STORE_SIZE];
 int32_t LOADED_WORD[NivorSim::STORE_SIZE];
+std::uint64_t TAPE_WORDS_CHANGED = 0;
 
 namespace {
 
@@ -54,6 +55,7 @@ Origin OriginOf(int address) {
 
 int32_t NewTape() {
     std::fill(std::begin(LOADED_LINE), std::end(LOADED_LINE), 0);
+    ++TAPE_WORDS_CHANGED;
     return ++TAPE;
 }
 
@@ -79,6 +81,10 @@ void ForgetAll() {
     INITIAL_ORDERS_END = 0; // the initial orders went with the rest
     for (int16_t &writer : WRITTEN_BY)
         writer = NOTHING;
+    // The tape's words went too: no line stored what the store holds now. (A word's tape
+    // and line are read only while it is FROM_TAPE, and need no clearing.)
+    std::fill(std::begin(LOADED_LINE), std::end(LOADED_LINE), 0);
+    ++TAPE_WORDS_CHANGED;
 }
 
 void InitialOrderPlaced(int address, int length) {

@@ -74,6 +74,9 @@ std::vector<TapeWord> TapeWords();
 // The line of the tape now in the reader that stored the word at an address, 0 for none.
 extern int32_t LOADED_LINE[NivorSim::STORE_SIZE];
 extern int32_t LOADED_WORD[NivorSim::STORE_SIZE];
+// Counts the times the record of the tape's words was emptied (a new tape, the store
+// cleared), for the views that show it.
+extern std::uint64_t TAPE_WORDS_CHANGED;
 
 // The word at address was set by hand.
 void SetByHand(int address);

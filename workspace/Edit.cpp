@@ -277,7 +277,15 @@ void TfmEdit::ShowPlace(const NivorMain::TapePlace &place) {
         const int line =
             place.kind == TapePlace::Line ? TapeLines::LineNow(EditMemo, place.line) : place.line;
         const QTextBlock block = EditMemo->LineBlock(line);
-        cursor.setPosition(block.position());
+        // A line gone to stands selected, the caret at its start, so that it shows where
+        // the window comes forward without the keys (a window manager may keep them in the
+        // window double-clicked).
+        if (place.kind == TapePlace::Line)
+            cursor.setPosition(LinePieces::PositionInLine(
+                block, static_cast<int>(TapeEditor::WholeLine(block).size())));
+        cursor.setPosition(block.position(), place.kind == TapePlace::Line
+                                                 ? QTextCursor::KeepAnchor
+                                                 : QTextCursor::MoveAnchor);
         if (place.kind == TapePlace::Character) {
             const QString line = TapeEditor::WholeLine(block);
             const int column = ColumnOfByte(line, place.byte, Encoding);

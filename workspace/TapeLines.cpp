@@ -2,6 +2,7 @@
 
 #include "console/DebugMarks.h"
 #include "console/NivorMain.h"
+#include "simulator/NivorInOut.h"
 #include "simulator/NivorProfile.h"
 #include "simulator/NivorProvenance.h"
 #include "workspace/LinePieces.h"
@@ -11,16 +12,21 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
+#include <limits>
 #include <map>
 
 namespace TapeLines {
 
 namespace {
 
-// A breakpoint set on a line: the line's start, and the address it stands at.
+// A breakpoint set on a line: the line's start, the address it stands at, and the line's
+// number as the machine was given it when the reader last took the tape (0 for one set
+// since), by which the machine's moves are matched to it.
 struct LineBreakpoint {
     QTextCursor line;
     int address;
+    int given = 0;
 };
 
 struct EditorLines {
@@ -35,6 +41,8 @@ std::map<const TapeEditor *, EditorLines> Editors;
 TapeEditor *Reader = nullptr; // the editor whose tape the reader last took
 std::uint64_t MovesSeen = 0;  // NivorDebug::LINE_BREAKPOINTS_MOVED when last followed
 int32_t ClockSeen = -1;
+std::vector<int> BreakpointsSeen; // the machine's breakpoints when the gutter was drawn
+std::uint64_t TapeWordsSeen = 0;  // NivorProvenance::TAPE_WORDS_CHANGED then
 
 EditorLines &LinesOf(TapeEditor *editor) {
     const auto found = Editors.find(editor);
@@ -126,12 +134,12 @@ std::vector<NivorDebug::LineBreakpoint> TakeLines(TapeEditor *editor) {
     // from its line too.
     std::vector<NivorDebug::LineBreakpoint> taken;
     std::vector<LineBreakpoint> kept;
-    for (const LineBreakpoint &breakpoint : lines.breakpoints) {
+    for (LineBreakpoint breakpoint : lines.breakpoints) {
         if (!NivorDebug::IsBreakpoint(breakpoint.address))
             continue;
+        breakpoint.given = editor->LineNumberOf(breakpoint.line.block());
         kept.push_back(breakpoint);
-        taken.push_back(NivorDebug::LineBreakpoint{editor->LineNumberOf(breakpoint.line.block()),
-                                                   breakpoint.address});
+        taken.push_back(NivorDebug::LineBreakpoint{breakpoint.given, breakpoint.address});
     }
     lines.breakpoints = kept;
     MovesSeen = NivorDebug::LINE_BREAKPOINTS_MOVED;
@@ -162,6 +170,8 @@ std::vector<int> AddressesOf(const TapeEditor *editor, const QTextBlock &block) 
     return line == 0 ? addresses : NivorProvenance::ProgramWordsOf(line);
 }
 
+// A breakpoint set on one of the line's words elsewhere (the store window, the Breakpoints
+// dialog) is the line's too.
 bool HasBreakpoint(const TapeEditor *editor, const QTextBlock &block) {
     const auto found = Editors.find(editor);
     if (found == Editors.end())
@@ -169,7 +179,8 @@ bool HasBreakpoint(const TapeEditor *editor, const QTextBlock &block) {
     for (const LineBreakpoint &breakpoint : found->second.breakpoints)
         if (breakpoint.line.block() == block && NivorDebug::IsBreakpoint(breakpoint.address))
             return true;
-    return false;
+    const std::vector<int> addresses = AddressesOf(editor, block);
+    return std::any_of(addresses.begin(), addresses.end(), NivorDebug::IsBreakpoint);
 }
 
 void ToggleBreakpoint(TapeEditor *editor, const QTextBlock &block) {
@@ -189,6 +200,21 @@ void ToggleBreakpoint(TapeEditor *editor, const QTextBlock &block) {
         break; // taken away elsewhere: the click sets it again
     }
     const std::vector<int> addresses = AddressesOf(editor, block);
+    // Breakpoints set elsewhere on the line's words go with a click, as they show there.
+    QStringList removed;
+    for (int address : addresses) {
+        if (!NivorDebug::IsBreakpoint(address))
+            continue;
+        DebugMarks::SetBreakpoint(address, false);
+        removed << QString::number(address);
+    }
+    if (!removed.isEmpty()) {
+        Say(QStringLiteral("Breakpoint removed at %1 (line %2)")
+                .arg(removed.join(QStringLiteral(", ")))
+                .arg(number));
+        editor->RefreshGutter();
+        return;
+    }
     if (addresses.empty()) {
         Say(QStringLiteral("Line %1 stored no word when the tape was last read: no breakpoint set")
                 .arg(number));
@@ -204,19 +230,41 @@ void ToggleBreakpoint(TapeEditor *editor, const QTextBlock &block) {
 void Follow() {
     if (!Reader)
         return;
+    if (NivorDebug::LINE_BREAKPOINTS) // the last lines' ends, where no store follows
+        NivorDebug::LinesReadBefore(NivorInOut::TapePos >
+                                            static_cast<int>(NivorInOut::TapeText.size())
+                                        ? std::numeric_limits<int>::max()
+                                        : NivorInOut::TapeLine + 1);
+    bool redraw = false;
     if (MovesSeen != NivorDebug::LINE_BREAKPOINTS_MOVED) {
         MovesSeen = NivorDebug::LINE_BREAKPOINTS_MOVED;
-        // The machine's list is in the order TakeLines gave it.
         EditorLines &lines = LinesOf(Reader);
-        const std::vector<NivorDebug::LineBreakpoint> moved = NivorDebug::LineBreakpoints();
-        for (std::size_t i = 0; i < moved.size() && i < lines.breakpoints.size(); ++i) {
-            DebugMarks::Redraw(lines.breakpoints[i].address);
-            lines.breakpoints[i].address = moved[i].address;
-            DebugMarks::Redraw(moved[i].address);
+        for (const NivorDebug::LineBreakpoint &moved : NivorDebug::LineBreakpoints()) {
+            const auto at = std::find_if(
+                lines.breakpoints.begin(), lines.breakpoints.end(),
+                [&moved](const LineBreakpoint &line) { return line.given == moved.line; });
+            if (at == lines.breakpoints.end())
+                continue; // removed since by a click
+            DebugMarks::Redraw(at->address);
+            if (moved.dropped) {
+                Say(QStringLiteral("Breakpoint at %1 removed: line %2 stored no word when the "
+                                   "tape was read")
+                        .arg(at->address)
+                        .arg(Reader->LineNumberOf(at->line.block())));
+                lines.breakpoints.erase(at);
+                continue;
+            }
+            at->address = moved.address;
+            DebugMarks::Redraw(moved.address);
         }
+        redraw = true;
     }
-    if (NivorSim::CLOCK != ClockSeen) {
+    std::vector<int> breakpoints = NivorDebug::Breakpoints();
+    if (NivorSim::CLOCK != ClockSeen || breakpoints != BreakpointsSeen ||
+        NivorProvenance::TAPE_WORDS_CHANGED != TapeWordsSeen || redraw) {
         ClockSeen = NivorSim::CLOCK;
+        BreakpointsSeen = std::move(breakpoints);
+        TapeWordsSeen = NivorProvenance::TAPE_WORDS_CHANGED;
         Reader->RefreshGutter();
     }
 }

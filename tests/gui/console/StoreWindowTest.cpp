@@ -505,11 +505,12 @@ TEST_F(StoreWindowTest, TheDialogSetsPassCountsAndConditionsThatTheStoreShows) {
     EXPECT_EQ(Cell(73, StoreModel::BreakColumn, Qt::AccessibleTextRole),
               "breakpoint @3 if [77] != 0");
 
-    // The address typed stands selected: the next one typed replaces it.
+    // The address typed stands selected: the next one typed replaces it; the terms are
+    // cleared, so that the next breakpoint does not take them unseen.
     EXPECT_EQ(dialog->AddressEdit->selectedText(), "73");
+    EXPECT_EQ(dialog->sePassCount->value(), 1);
+    EXPECT_TRUE(dialog->ConditionEdit->text().isEmpty());
     QTest::keyClicks(dialog->AddressEdit, QStringLiteral("70"));
-    dialog->sePassCount->setValue(1);
-    dialog->ConditionEdit->clear();
     QTest::keyClick(dialog->AddressEdit, Qt::Key_Return);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(NivorDebug::Breakpoints(), (std::vector<int>{70, 73}));
@@ -535,6 +536,7 @@ TEST_F(StoreWindowTest, TheDialogSetsPassCountsAndConditionsThatTheStoreShows) {
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains(QStringLiteral("= != < <= > >="))) << boxes[0].toStdString();
     EXPECT_FALSE(NivorDebug::IsBreakpoint(12));
+    EXPECT_EQ(dialog->ConditionEdit->text(), "[77] ~ 0") << "kept to be mended";
 }
 
 // ---- The registers -----------------------------------------------------------------------

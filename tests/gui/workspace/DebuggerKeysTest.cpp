@@ -5,6 +5,7 @@
 
 #include "console/BreakpointsDialog.h"
 #include "console/NivorMain.h"
+#include "console/ProfileViews.h"
 #include "console/RegisterPanel.h"
 #include "console/StoreWindow.h"
 #include "workspace/ReplaceDialog.h"
@@ -88,6 +89,7 @@ TEST_F(DebuggerKeys, KeysInTheStoreAndBreakpointsWindowsNeverActOnTheTape) {
     QTest::keyClick(StoreWindow->Table, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text().count(QLatin1Char('\n')), NivorSim::STORE_SIZE + 1);
     StoreWindow->cbKeepHistory->setChecked(true);
+    StoreWindow->cbShowProfile->setChecked(true);
     NivorSim::STORE[0] = (NivorSim::Code('Z') << 12); // a stop order, obeyed once
     NivorSim::SCR = 0;
     NivorForm->buSingleEPClick();
@@ -99,6 +101,27 @@ TEST_F(DebuggerKeys, KeysInTheStoreAndBreakpointsWindowsNeverActOnTheTape) {
     EXPECT_TRUE(QApplication::clipboard()->text().startsWith(
         QStringLiteral("Address\tOrder\tAccumulator\tAccumulator Fraction\n0\tZ 0 F\t0\t")))
         << QApplication::clipboard()->text().toStdString();
+    // The profile's rows, as they are shown: a second stop order, at 2.
+    NivorSim::STORE[2] = (NivorSim::Code('Z') << 12);
+    NivorSim::SCR = 2;
+    NivorForm->buSingleEPClick();
+    StoreWindow->Follow();
+    ASSERT_EQ(StoreWindow->ProfileTable->model()->rowCount(), 2);
+    StoreWindow->ProfileTable->sortByColumn(ProfileModel::AddressColumn, Qt::DescendingOrder);
+    StoreWindow->ProfileTable->setFocus();
+    for (const auto &[name, keys] : TAPE_KEYS) {
+        QTest::keySequence(StoreWindow->ProfileTable, keys);
+        ASSERT_EQ(Text(W), text) << name << " in the profile";
+    }
+    QTest::keyClick(StoreWindow->ProfileTable, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(StoreWindow->ProfileTable->selectionModel()->selectedRows().size(), 2);
+    QTest::keyClick(StoreWindow->ProfileTable, Qt::Key_C, Qt::ControlModifier);
+    const QStringList rows = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+    ASSERT_EQ(rows.size(), 4) << "the titles, two rows and the last line's end";
+    EXPECT_EQ(rows[0], QStringLiteral("Address\tOrders\tMilliseconds\tShare\tFrom"));
+    EXPECT_TRUE(rows[1].startsWith(QStringLiteral("2\t1\t1.5\t50%\t"))) << "as sorted";
+    EXPECT_TRUE(rows[2].startsWith(QStringLiteral("0\t1\t1.5\t50%\t")));
+    StoreWindow->cbShowProfile->setChecked(false);
 
     // Back in the tape, its keys are its own again.
     Activate(W);

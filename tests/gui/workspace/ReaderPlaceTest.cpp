@@ -159,6 +159,8 @@ TEST_F(ReaderPlace, ADoubleClickOnATubeWordBringsItsTapeLineForward) {
     EXPECT_EQ(fmEditFront, tape);
     EXPECT_EQ(Caret(tape).blockNumber(), 4);
     EXPECT_EQ(ColumnOf(Caret(tape)), 0);
+    EXPECT_EQ(Caret(tape).selectedText(), Caret(tape).block().text())
+        << "the line selected, to be seen where the keys stay in another window";
 
     // A word an order wrote has no line: nothing moves.
     BringForward(other);

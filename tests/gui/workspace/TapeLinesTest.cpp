@@ -3,6 +3,7 @@
 // the lines' shares of the run's time.
 #include "WorkspaceFixture.h"
 
+#include "console/DebugMarks.h"
 #include "console/NivorMain.h"
 #include "console/ProfileViews.h"
 #include "simulator/NivorDebug.h"
@@ -29,7 +30,10 @@ class TapeLinesTest : public Workspace {
   protected:
     void SetUp() override {
         Workspace::SetUp();
-        NivorMain::ShowStatus = [this](const QString &text) { status = text; };
+        NivorMain::ShowStatus = [this](const QString &text) {
+            status = text;
+            said << text;
+        };
         NivorDebug::RemoveAll();
         NivorForm->Timer1->stop();
         W = Open(WriteFile(QStringLiteral("double.txt"), TAPE));
@@ -64,6 +68,7 @@ class TapeLinesTest : public Workspace {
     TfmEdit *W = nullptr;
     TapeEditor *editor = nullptr;
     QString status;
+    QStringList said; // every word in the status bar, the last one being status
 };
 
 TEST_F(TapeLinesTest, TheGutterShowsTheAddressEachLineStoredAndTheWordNowThere) {
@@ -104,6 +109,66 @@ TEST_F(TapeLinesTest, AGutterBreakpointFollowsItsLineWhenTheTapeIsEditedAndReadA
     ClickGutter(7);
     EXPECT_TRUE(NivorDebug::Breakpoints().empty());
     EXPECT_FALSE(Note(7).breakpoint);
+}
+
+// A line made a comment stores nothing when the tape is read again: its breakpoint goes,
+// with a word, rather than stay at an address that another line's order takes now.
+TEST_F(TapeLinesTest, ABreakpointWhoseLineNoLongerStoresIsRemovedWithAWord) {
+    const struct {
+        int line, address;
+        int stopAt;                         // the stop order's address after the edit
+    } cases[] = {{5, 66, 66}, {7, 68, 67}}; // another line's order takes 66; none follows 7
+    for (const auto &c : cases) {
+        SCOPED_TRACE("line " + std::to_string(c.line));
+        editor->LoadText(QString::fromLatin1(TAPE));
+        Run();
+        ClickGutter(c.line);
+        ASSERT_EQ(NivorDebug::Breakpoints(), std::vector<int>{c.address});
+        QTextCursor at(Line(c.line));
+        editor->setTextCursor(at);
+        Type(W, QStringLiteral("["));
+        at.movePosition(QTextCursor::EndOfBlock);
+        editor->setTextCursor(at);
+        Type(W, QStringLiteral("]"));
+        said.clear();
+        Run();
+        EXPECT_EQ(NivorSim::STOP_REASON, NivorSim::StopReason::StopOrder);
+        EXPECT_EQ(NivorSim::SCRPREV, c.stopAt);
+        EXPECT_TRUE(NivorDebug::Breakpoints().empty());
+        EXPECT_TRUE(said.contains(QStringLiteral("Breakpoint at %1 removed: line %2 stored no "
+                                                 "word when the tape was read")
+                                      .arg(c.address)
+                                      .arg(c.line)))
+            << said.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(Note(c.line).breakpoint);
+        ClickGutter(c.line);
+        EXPECT_TRUE(NivorDebug::Breakpoints().empty()) << "the line refuses one now";
+    }
+}
+
+// A breakpoint set on a line's word in the store window or the Breakpoints dialog shows
+// beside the line, and a click there takes it away.
+TEST_F(TapeLinesTest, ABreakpointSetElsewhereShowsOnItsLine) {
+    Run();
+    DebugMarks::SetBreakpoint(65, true);
+    EXPECT_TRUE(Note(4).breakpoint);
+    EXPECT_FALSE(Note(3).breakpoint);
+    ClickGutter(4);
+    EXPECT_FALSE(NivorDebug::IsBreakpoint(65));
+    EXPECT_EQ(status, QStringLiteral("Breakpoint removed at 65 (line 4)"));
+    EXPECT_FALSE(Note(4).breakpoint);
+}
+
+// Clear empties the store: no line stored what it holds now, as the From column says.
+TEST_F(TapeLinesTest, ClearTakesTheLinesAddressesAway) {
+    Run();
+    ASSERT_EQ(Note(3).address, QStringLiteral("64"));
+    NivorForm->buClearClick();
+    EXPECT_TRUE(Note(3).address.isEmpty());
+    ClickGutter(3);
+    EXPECT_TRUE(NivorDebug::Breakpoints().empty());
+    EXPECT_EQ(status, QStringLiteral(
+                          "Line 3 stored no word when the tape was last read: no breakpoint set"));
 }
 
 TEST_F(TapeLinesTest, ALineThatStoredNothingRefusesABreakpoint) {
