@@ -333,9 +333,10 @@ RunResult RunFrom(const std::string &tapeText, const NivorStateFile::SavedRun *s
         InitialiseSimulator();
         NivorInOut::InitialiseInOut();
         NivorInOut::DiscardOutput();
-        NivorStateFile::Put(*saved);
+        NivorStateFile::Put(*saved); // the tape's words as stored so far with it
     } else {
         StartTape(tapeText, options);
+        NivorProvenance::NewTape();
     }
 
     // Set after the initial orders are placed: placing them is not watched.
@@ -350,12 +351,12 @@ RunResult RunFrom(const std::string &tapeText, const NivorStateFile::SavedRun *s
     else
         NivorTimeline::Begin();
 
-    // Only a listing reads the words' origins after a run here: without one the orders need
-    // not record them. The listing is of the words the tape stored, as it stored them.
+    // Only a listing and a state file read the words' origins after a run here: without
+    // them the orders need not record them. The listing is of the words the tape stored, as
+    // it stored them; a state keeps them for the listing of the run resumed from it.
     const bool keptOrigins = NivorProvenance::KEEP;
     const bool listing = !options.listingFile.empty();
-    NivorProvenance::KEEP = listing;
-    NivorProvenance::NewTape();
+    NivorProvenance::KEEP = listing || !options.stateFile.empty();
     RunResult result;
     result.orders = NivorTimeline::Now();
     result.initialOrders = options.ios;

@@ -77,6 +77,15 @@ std::vector<TapeWord> TapeWords() {
     return words;
 }
 
+void PutTapeWords(const std::vector<TapeWord> &words) {
+    std::fill(std::begin(LOADED_LINE), std::end(LOADED_LINE), 0);
+    ++TAPE_WORDS_CHANGED;
+    for (const TapeWord &w : words) {
+        LOADED_LINE[w.address] = w.line;
+        LOADED_WORD[w.address] = w.word;
+    }
+}
+
 void ForgetAll() {
     INITIAL_ORDERS_END = 0; // the initial orders went with the rest
     for (int16_t &writer : WRITTEN_BY)

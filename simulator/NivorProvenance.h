@@ -74,9 +74,12 @@ std::vector<TapeWord> TapeWords();
 // The line of the tape now in the reader that stored the word at an address, 0 for none.
 extern int32_t LOADED_LINE[NivorSim::STORE_SIZE];
 extern int32_t LOADED_WORD[NivorSim::STORE_SIZE];
-// Counts the times the record of the tape's words was emptied (a new tape, the store
-// cleared), for the views that show it.
+// Counts the times the record of the tape's words was emptied or put back (a new tape, the
+// store cleared, a state loaded), for the views that show it.
 extern std::uint64_t TAPE_WORDS_CHANGED;
+
+// The record of the tape's words put back as TapeWords gave it, from a saved state.
+void PutTapeWords(const std::vector<TapeWord> &words);
 
 // The word at address was set by hand.
 void SetByHand(int address);

@@ -451,6 +451,8 @@ SavedRun SaveNow(const std::string &paper, int initialOrders, const std::string 
     run.tape = NivorInOut::TapeText;
     run.initialOrders = initialOrders;
     run.dial = dial;
+    if (run.state.origins)
+        run.tapeWords = NivorProvenance::TapeWords();
     return run;
 }
 
@@ -505,7 +507,12 @@ std::string Text(const SavedRun &run) {
                            : 0;
         json << ",\"line_of\":";
         WriteList(json, lines, STORE_SIZE);
-        json << '}';
+        json << ",\"tape_words\":[";
+        for (std::size_t i = 0; i < run.tapeWords.size(); ++i) {
+            const NivorProvenance::TapeWord &w = run.tapeWords[i];
+            json << (i ? "," : "") << '[' << w.line << ',' << w.address << ',' << w.word << ']';
+        }
+        json << "]}";
     } else {
         json << "null";
     }
@@ -518,6 +525,40 @@ std::string Text(const SavedRun &run) {
     json << "}\n";
     return json.str();
 }
+
+namespace {
+
+// The tape's words as stored, [line, address, word] each. A file without them, of an
+// earlier version, lists the words still holding what the tape stored, by their lines.
+bool ReadTapeWords(Reader &read, const Value &origins, const NivorTimeline::Origins &kept,
+                   const int32_t *store, long long lines,
+                   std::vector<NivorProvenance::TapeWord> &words) {
+    const Value *list = read.Find(origins, "tape_words", false);
+    if (!list) {
+        for (int a = kept.initialOrdersEnd; a < STORE_SIZE; ++a)
+            if (kept.writtenBy[a] == NivorProvenance::FROM_TAPE && kept.lineOf[a] != 0)
+                words.push_back(
+                    NivorProvenance::TapeWord{kept.lineOf[a], a, store[a] & NivorSim::SHORT_MASK});
+        return true;
+    }
+    const std::string fault = "\"tape_words\" is not a list of [line, address, word]";
+    if (list->kind != Value::Array || list->items.size() > STORE_SIZE)
+        return read.Fail(fault);
+    for (const Value &item : list->items) {
+        long long line = 0, address = 0, word = 0;
+        if (item.kind != Value::Array || item.items.size() != 3)
+            return read.Fail(fault);
+        if (!read.IntegerOf(item.items[0], "tape_words", 1, lines + 1, line) ||
+            !read.IntegerOf(item.items[1], "tape_words", 0, STORE_SIZE - 1, address) ||
+            !read.IntegerOf(item.items[2], "tape_words", 0, NivorSim::SHORT_MASK, word))
+            return false;
+        words.push_back(NivorProvenance::TapeWord{
+            static_cast<int32_t>(line), static_cast<int>(address), static_cast<int32_t>(word)});
+    }
+    return true;
+}
+
+} // namespace
 
 bool Read(const std::string &text, SavedRun &run, std::string &error) {
     error.clear();
@@ -636,6 +677,8 @@ bool Read(const std::string &text, SavedRun &run, std::string &error) {
             return false;
         std::fill(std::begin(kept->tapeOf), std::end(kept->tapeOf), 0); // set as it is put
         kept->tape = 0;
+        if (!ReadTapeWords(read, *origins, *kept, s.store, lines, loaded.tapeWords))
+            return false;
         s.origins = std::move(kept);
     } else if (!error.empty()) {
         return false;
@@ -664,6 +707,7 @@ void Put(const SavedRun &run) {
         state.origins = std::move(origins);
     }
     NivorTimeline::Restore(state);
+    NivorProvenance::PutTapeWords(run.tapeWords);
     NivorTimeline::BeginAt(state.orders);
 }
 

@@ -6,11 +6,13 @@
 // file that fails leaves the machine as it was.
 #pragma once
 
+#include "simulator/NivorProvenance.h"
 #include "simulator/NivorTimeline.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace NivorStateFile {
 
@@ -25,6 +27,9 @@ struct SavedRun {
     std::string tape;      // the tape's text as the reader takes it
     int initialOrders = 2; // the set of initial orders, 1 to 3
     std::string dial;      // the runner's digits (--dial), "" for the window's
+    // The words the initial orders stored from the tape, as they stored them: the listing
+    // (NivorProvenance::TapeWords), kept with the origins.
+    std::vector<NivorProvenance::TapeWord> tapeWords;
 };
 
 // The largest file read: a tape and a paper of some megabytes fit many times over.

@@ -649,7 +649,7 @@ TEST(RunnerProgram, StateFileHoldsTheMachineAtABreakpoint) {
 
 // A run stopped after some orders and resumed from its state ends as the run never stopped:
 // the same paper on standard output, exit status, messages and closing line (order count and
-// clock), and state file.
+// clock), state file and listing of the tape's words (the state keeps those read before).
 struct ResumedRun {
     const char *tape;
     const char *options; // given to every run, the resumed one too
@@ -671,21 +671,26 @@ TEST_P(Resuming, EndsAsTheRunNeverStopped) {
     const std::string tape = Fixture(run.tape);
     const std::string options = std::string(run.options) + " ";
     const Outcome whole =
-        RunProgram(options + "--state " + dir + "whole.json " + tape, "2>" + dir + "whole.err");
+        RunProgram(options + "--state " + dir + "whole.json --listing " + dir + "whole.lst " + tape,
+                   "2>" + dir + "whole.err");
+    const std::string listing = FileText(dir + "whole.lst");
+    ASSERT_GT(std::count(listing.begin(), listing.end(), '\n'), 1) << "words under the titles";
     for (int cut : run.cuts) {
         SCOPED_TRACE("stopped after " + std::to_string(cut) + " orders");
         RunProgram(options + "--max-orders " + std::to_string(cut) + " --state " + dir +
                    "cut.json " + tape);
-        const Outcome resumed =
-            RunProgram(options + "--resume " + dir + "cut.json --state " + dir + "resumed.json",
-                       "2>" + dir + "resumed.err");
+        const Outcome resumed = RunProgram(options + "--resume " + dir + "cut.json --state " + dir +
+                                               "resumed.json --listing " + dir + "resumed.lst",
+                                           "2>" + dir + "resumed.err");
         EXPECT_EQ(resumed.status, whole.status);
         EXPECT_EQ(resumed.out, whole.out) << "the whole paper since Start";
         EXPECT_EQ(FileText(dir + "resumed.err"), FileText(dir + "whole.err"));
         EXPECT_TRUE(FileText(dir + "resumed.json") == FileText(dir + "whole.json"))
             << "the same state";
+        EXPECT_EQ(FileText(dir + "resumed.lst"), FileText(dir + "whole.lst"));
     }
-    for (const char *name : {"whole.json", "whole.err", "cut.json", "resumed.json", "resumed.err"})
+    for (const char *name : {"whole.json", "whole.err", "whole.lst", "cut.json", "resumed.json",
+                             "resumed.err", "resumed.lst"})
         std::remove((dir + name).c_str());
 }
 

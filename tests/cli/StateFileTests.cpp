@@ -38,7 +38,24 @@ TEST(StateFile, IsReadBackAsItWasWritten) {
     EXPECT_EQ(run.state.clock, before.clock);
     EXPECT_EQ(run.state.tapePos, before.tapePos);
     EXPECT_EQ(run.paper, NivorInOut::Paper.Text());
+    const std::string listing = NivorRun::Listing(NivorProvenance::TapeWords(), run.tape);
+    ASSERT_GT(NivorProvenance::TapeWords().size(), 10u) << "the words read in 500 orders";
+    EXPECT_EQ(NivorRun::Listing(run.tapeWords, run.tape), listing) << "the tape's words";
     EXPECT_EQ(NivorStateFile::Text(run), text) << "written again, the same file";
+
+    // A file written before the tape's words were kept lists those the store still holds
+    // as the tape stored them, by the lines the origins keep.
+    std::string older = text;
+    const std::size_t words = older.find(",\"tape_words\":[");
+    ASSERT_NE(words, std::string::npos);
+    older.erase(words, older.find("]]", words) + 2 - words);
+    NivorStateFile::SavedRun earlier;
+    ASSERT_TRUE(NivorStateFile::Read(older, earlier, error)) << error;
+    ASSERT_FALSE(earlier.tapeWords.empty());
+    for (const NivorProvenance::TapeWord &w : earlier.tapeWords) {
+        EXPECT_EQ(w.line, NivorProvenance::LOADED_LINE[w.address]) << "word " << w.address;
+        EXPECT_EQ(w.word, NivorProvenance::LOADED_WORD[w.address]) << "word " << w.address;
+    }
 }
 
 // A window keeps only the end of a long line: its state, put back in the runner, holds that
@@ -121,6 +138,10 @@ INSTANTIATE_TEST_SUITE_P(
                "\"reader\":{\"position\":99999999,\"p\":", "\"position\" is 99999999"},
         Damage{"UnknownStop", "\"stop_reason\":\"", "\"stop_reason\":\"tea", "names no stop"},
         Damage{"DialNotDigits", "\"dial\":\"", "\"dial\":\"x", "other than digits"},
+        Damage{"TapeWordsNotTriples", "\"tape_words\":[", "\"tape_words\":[7,",
+               "\"tape_words\" is not a list of [line, address, word]"},
+        Damage{"TapeWordTooWide", "\"tape_words\":[", "\"tape_words\":[[1,64,262144],",
+               "\"tape_words\" is 262144"},
         Damage{"BrokenEscape", "\"tape\":\"", "\"tape\":\"\\q", "unknown escape"}),
     [](const testing::TestParamInfo<Damage> &info) { return std::string(info.param.name); });
 
