@@ -78,7 +78,8 @@ enum class StopReason {
 };
 extern StopReason STOP_REASON;
 // The orders obeyed since the registers were last cleared (Start, Clear): every order that
-// counts, by the runs' loop or Single E.P.
+// counts, by the runs' loop or Single E.P. It is the timeline's order number too
+// (NivorTimeline::Now), which going back sets.
 extern std::uint64_t ORDERS_OBEYED;
 
 void InitialiseSimulator();

@@ -39,7 +39,9 @@ struct Checkpoint {
 };
 
 bool RECORDING = false;
-std::uint64_t NOW = 0;
+// The moment's order number is the count the registers show: one count, kept by the order
+// loop and Single E.P and set by Restore.
+std::uint64_t &NOW = NivorSim::ORDERS_OBEYED;
 std::uint64_t FURTHEST = 0;
 std::uint64_t DIALLED = 0;
 std::uint64_t SPACING = FIRST_SPACING;
@@ -160,7 +162,6 @@ bool ObeyAgainTo(std::uint64_t n, std::vector<Hit> *hits) {
         if (NEXT_INPUT < INPUTS.size() && INPUTS[NEXT_INPUT].orders < n)
             limit = INPUTS[NEXT_INPUT].orders - NOW;
         const Batch batch = NivorSim::RunOrders(limit);
-        NOW += batch.obeyed;
         const StopReason reason = NivorSim::STOP_REASON;
         if (hits && !NivorSim::RUNNING &&
             (reason == StopReason::Breakpoint || reason == StopReason::Watchpoint))
@@ -256,7 +257,7 @@ bool MoveTo(std::uint64_t n, StopReason stop) {
     // A breakpoint stops the machine before its order: it stands there as it stopped.
     if (there && stop == StopReason::Breakpoint) {
         NivorSim::StartRunning();
-        NOW += NivorSim::RunOrders(1).obeyed;
+        NivorSim::RunOrders(1);
     }
     StandStill();
     return there;
@@ -309,7 +310,6 @@ MachineState Capture() {
 void Restore(const MachineState &s) {
     using namespace NivorSim;
     NOW = s.orders;
-    ORDERS_OBEYED = s.orders; // the count the registers show is the moment's
     DIALLED = s.dialled;
     std::memcpy(STORE, s.store, sizeof s.store);
     std::memcpy(ACC, s.acc, sizeof s.acc);
@@ -387,7 +387,6 @@ Batch RunOrders(std::uint64_t limit, bool endAtOutput) {
         if (NEXT_INPUT < INPUTS.size())
             piece = std::min(piece, INPUTS[NEXT_INPUT].orders - NOW);
         const Batch batch = NivorSim::RunOrders(piece, endAtOutput);
-        NOW += batch.obeyed;
         total.obeyed += batch.obeyed;
         Reached();
         if (batch.end != BatchEnd::Limit) {
@@ -403,10 +402,8 @@ bool ObeySingleOrder() {
         LeaveRecordedFutureHere();
     NivorDebug::ObeySingleOrder();
     const bool counted = NivorDebug::OrderObeyed();
-    if (counted && RECORDING) {
-        ++NOW;
+    if (counted && RECORDING)
         Reached();
-    }
     return counted;
 }
 
