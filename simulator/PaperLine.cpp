@@ -9,6 +9,8 @@ PaperLine::PaperLine(const std::u32string &text, std::size_t cut) : cut_(cut) {
 }
 
 std::u32string PaperLine::Text(std::size_t from, std::size_t count) const {
+    if (blocks_.empty())
+        return from < held_ ? short_.substr(from, count) : std::u32string();
     std::u32string text;
     const std::size_t end = std::min(held_, from + count);
     text.reserve(end > from ? end - from : 0);
@@ -22,6 +24,8 @@ std::u32string PaperLine::Text(std::size_t from, std::size_t count) const {
 }
 
 void PaperLine::AppendUtf8(std::string &out) const {
+    for (char32_t ch : short_)
+        ::AppendUtf8(out, ch);
     for (const auto &block : blocks_)
         for (const auto &piece : *block)
             for (char32_t ch : *piece)
@@ -36,6 +40,8 @@ PaperLine::Block &PaperLine::OwnBlock(std::size_t index) {
 }
 
 PaperLine::Piece &PaperLine::OwnPiece(std::size_t index) {
+    if (blocks_.empty())
+        return short_;
     std::shared_ptr<Piece> &piece = OwnBlock(index)[(index / PIECE) % (BLOCK / PIECE)];
     if (piece.use_count() > 1)
         piece = std::make_shared<Piece>(*piece);
@@ -43,6 +49,16 @@ PaperLine::Piece &PaperLine::OwnPiece(std::size_t index) {
 }
 
 void PaperLine::Append(char32_t ch) {
+    if (held_ < PIECE) {
+        short_.push_back(ch);
+        ++held_;
+        return;
+    }
+    if (held_ == PIECE && blocks_.empty()) { // the line outgrows one piece: its pieces are shared
+        blocks_.push_back(std::make_shared<Block>());
+        blocks_.back()->push_back(std::make_shared<Piece>(std::move(short_)));
+        short_ = std::u32string();
+    }
     if (held_ % BLOCK == 0)
         blocks_.push_back(std::make_shared<Block>());
     if (held_ % PIECE == 0)
@@ -85,6 +101,7 @@ void PaperLine::CutStart(std::size_t count) {
     if (count >= held_) {
         cut_ += count;
         held_ = 0;
+        short_.clear();
         blocks_.clear();
         return;
     }
@@ -94,13 +111,22 @@ void PaperLine::CutStart(std::size_t count) {
 
 void PaperLine::Refill(const std::u32string &text) {
     blocks_.clear();
-    held_ = 0;
-    for (char32_t ch : text)
-        Append(ch);
+    held_ = text.size();
+    if (held_ <= PIECE) {
+        short_ = text;
+        return;
+    }
+    short_ = std::u32string();
+    for (std::size_t i = 0; i < held_; i += PIECE) { // a piece at a time
+        if (i % BLOCK == 0)
+            blocks_.push_back(std::make_shared<Block>());
+        blocks_.back()->push_back(std::make_shared<Piece>(text, i, PIECE));
+    }
 }
 
 std::size_t PaperLine::BytesHeldAlone() const {
-    std::size_t bytes = blocks_.capacity() * sizeof(blocks_[0]);
+    std::size_t bytes =
+        short_.capacity() * sizeof(char32_t) + blocks_.capacity() * sizeof(blocks_[0]);
     for (const auto &block : blocks_) {
         if (block.use_count() > 1)
             continue;

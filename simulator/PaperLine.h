@@ -57,7 +57,10 @@ class PaperLine {
     void Append(char32_t ch);
     void Refill(const std::u32string &text); // the characters held, after those cut
 
-    std::vector<std::shared_ptr<Block>> blocks_; // all pieces full but the last
+    // A line of one piece at most, as nearly every line is, is held as it is: a copy costs
+    // no more than the line, and printing it allocates nothing shared.
+    std::u32string short_;
+    std::vector<std::shared_ptr<Block>> blocks_; // longer: all pieces full but the last
     std::size_t cut_ = 0;
     std::size_t held_ = 0;
 };
