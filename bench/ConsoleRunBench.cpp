@@ -178,19 +178,24 @@ double RunnerOrdersPerSecond() {
     return result.orders / seconds;
 }
 
-// The window's orders a second at Full Speed on the long loop, for some seconds, with the
-// console as it stands.
-double FullSpeedOrdersPerSecond(benchmark::State &state, double seconds) {
+// The long loop loaded at Full Speed, as Start and the loading leave it, the tape in the
+// reader and the run recorded for going back.
+void LoadTheLongLoopAtFullSpeed() {
     NivorSettings::REALTIME = false;
     NivorSettings::FULLSPEED = true;
-    // As Start and the loading do, with the tape in the reader.
     NivorSim::InitialiseSimulator();
     NivorInOut::TapeText = LONG_LOOP;
     NivorInOut::ResetInput();
     NivorSim::ClearRegs();
     int orderNumber = 0;
     NivorIOs::PlaceInitialOrders(2, orderNumber, true);
-    NivorTimeline::Begin();   // the run is recorded for going back, as at the loading's end
+    NivorTimeline::Begin();
+}
+
+// The window's orders a second at Full Speed on the long loop, for some seconds, with the
+// console as it stands.
+double FullSpeedOrdersPerSecond(benchmark::State &state, double seconds) {
+    LoadTheLongLoopAtFullSpeed();
     NivorForm->Timer1Timer(); // the tape read, the count begun
     const double before = LongLoopOrders();
     QElapsedTimer wall;
@@ -232,15 +237,7 @@ void BM_FullSpeedFixedOrders(benchmark::State &state) {
     const double orders = static_cast<double>(state.range(0)) * 1e6;
     for (auto _ : state) {
         ShowConsoleAt(100);
-        NivorSettings::REALTIME = false;
-        NivorSettings::FULLSPEED = true;
-        NivorSim::InitialiseSimulator();
-        NivorInOut::TapeText = LONG_LOOP;
-        NivorInOut::ResetInput();
-        NivorSim::ClearRegs();
-        int orderNumber = 0;
-        NivorIOs::PlaceInitialOrders(2, orderNumber, true);
-        NivorTimeline::Begin(); // recorded for going back, as after the loading
+        LoadTheLongLoopAtFullSpeed();
         RunEventLoop(600, [orders] {
             if (LongLoopOrders() >= orders || !NivorSim::RUNNING)
                 QCoreApplication::exit(0);
