@@ -5,6 +5,7 @@
 #include "simulator/NivorInOut.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -39,7 +40,9 @@ void BM_ShowTheWholePaperOfLongLines(benchmark::State &state) {
     const int length = static_cast<int>(state.range(0));
     TeleprinterView view;
     Paper.Clear();
-    const int lines = static_cast<int>(TeleprinterPaper::TAIL_CHARACTERS * 3 / 4 / length);
+    const int lines =
+        std::min(TeleprinterPaper::TAIL_LINES,
+                 static_cast<int>(TeleprinterPaper::TAIL_CHARACTERS * 3 / 4 / length));
     for (int i = 0; i < lines; ++i) {
         for (int column = 1; column <= length; ++column) {
             Paper.SetCaret(column, Paper.LineCount());
@@ -54,6 +57,7 @@ void BM_ShowTheWholePaperOfLongLines(benchmark::State &state) {
     state.counters["lines"] = lines;
 }
 BENCHMARK(BM_ShowTheWholePaperOfLongLines)
+    ->Arg(10)
     ->Arg(80)
     ->Arg(1000)
     ->Arg(10000)

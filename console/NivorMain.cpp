@@ -56,6 +56,11 @@ constexpr int ORDERS_PER_CLOCK_READING = 4096;
 // When the next tick of the run timer is due, on the steady clock.
 qint64 NextTickDue = 0;
 
+// Full Speed shows the whole paper afresh at most this often (some 15 ms for the 10,000 lines
+// it keeps), and when it last did.
+constexpr qint64 WHOLE_PAPER_EVERY_MS = 100;
+qint64 PaperShownWholeAt = 0;
+
 // Whether the menus were last refreshed with the clock away from zero.
 bool MenusShowClockRunning = false;
 
@@ -332,7 +337,12 @@ void TNivorForm::Timer1Timer() {
         RunAtFullSpeed(started + FULL_SPEED_BUSY_MS);
         if (HALTED)
             ShowReaderStop();
-    } else if (RUNNING) {
+    } else {
+        // A paper left waiting by Full Speed shows when the run stops or slows.
+        if (NivorForm1)
+            NivorForm1->memoNivorOutput->LetGo();
+    }
+    if (RUNNING && !NivorSettings::FULLSPEED) {
         // An output order ends the batch, so that each character shows (and, in real
         // time, is paced) before the next.
         NivorTimeline::RunOrders(NivorSettings::REALTIME ? 50 : 200, true);
@@ -366,10 +376,18 @@ void TNivorForm::Timer1Timer() {
 }
 
 // Nothing is drawn between the orders: the tube, the strips and the paper show the state
-// the batch leaves, and the teleprinter prints in silence.
+// the batch leaves, and the teleprinter prints in silence. A program printing more lines in
+// a tick than the paper keeps calls for the whole paper afresh every tick, which would
+// double the tick: the paper is shown whole at most every WHOLE_PAPER_EVERY_MS instead, in
+// the time of a tick of its own, and the ticks between only note what printed.
 void TNivorForm::RunAtFullSpeed(qint64 deadline) {
     using namespace NivorSim;
     TeleprinterView *paper = NivorForm1 ? NivorForm1->memoNivorOutput : nullptr;
+    if (paper && paper->WholePaperWaiting() &&
+        NivorSeams::SteadyMs() - PaperShownWholeAt >= WHOLE_PAPER_EVERY_MS) {
+        paper->LetGo();
+        PaperShownWholeAt = NivorSeams::SteadyMs();
+    }
     if (paper)
         paper->Hold();
     NivorSound::TELEPRINTER_SILENT = true;
@@ -378,8 +396,12 @@ void TNivorForm::RunAtFullSpeed(qint64 deadline) {
             break;
     }
     NivorSound::TELEPRINTER_SILENT = false;
-    if (paper)
-        paper->LetGo();
+    if (paper) {
+        if (RUNNING)
+            paper->LetGoUnlessWhole();
+        else // what a stopped machine printed shows at once
+            paper->LetGo();
+    }
     NivorDisply::MonitorStore();
     if (NivorSettings::STSENABLED)
         NivorDisply::MonitorRegs();

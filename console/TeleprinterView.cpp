@@ -35,7 +35,6 @@ void TeleprinterView::Attach(TeleprinterPaper *paper) {
     // lines of a long paper go.
     ShowWholePaper();
     ScrollBarsChanged();
-    ModifiedChanged();
     PrintPositionMoved();
 }
 
@@ -50,7 +49,10 @@ void TeleprinterView::ShowWholePaper() {
         if (count > 1)
             extraRows_[i] = count - 1;
     }
-    setPlainText(rows.join(QLatin1Char('\n')));
+    // The document itself, not the editor's setPlainText, which formats every character
+    // afresh after: a quarter of the time for a paper of short lines.
+    document()->setPlainText(rows.join(QLatin1Char('\n')));
+    ModifiedChanged();
 }
 
 int TeleprinterView::RowsOf(const PaperLine &line) {
@@ -114,16 +116,32 @@ void TeleprinterView::Hold() {
     heldDropped_ = false;
 }
 
+// Past some hundreds of new lines, the whole paper (a bounded tail) is shown afresh sooner
+// than they are added one by one.
+bool TeleprinterView::WholePaperCalledFor() const {
+    constexpr int MOST_LINES_ADDED = 200;
+    return paper_ && (heldDropped_ || heldAppended_ > MOST_LINES_ADDED);
+}
+
+// A paper of more than a thousand lines, or of more characters than two long lines' tails,
+// takes a millisecond and more to show whole.
+bool TeleprinterView::WholePaperWaiting() const {
+    return held_ && WholePaperCalledFor() &&
+           (paper_->LineCount() > 1000 ||
+            paper_->Characters() > 2 * TeleprinterPaper::TAIL_LINE_CHARACTERS);
+}
+
+void TeleprinterView::LetGoUnlessWhole() {
+    if (!WholePaperWaiting())
+        LetGo();
+}
+
 void TeleprinterView::LetGo() {
     if (!held_)
         return;
     held_ = false;
-    // Past some hundreds of new lines, the whole paper (a bounded tail) is shown afresh
-    // sooner than they are added one by one.
-    constexpr int MOST_LINES_ADDED = 200;
-    if (paper_ && (heldDropped_ || heldAppended_ > MOST_LINES_ADDED)) {
+    if (WholePaperCalledFor()) {
         ShowWholePaper();
-        ModifiedChanged();
     } else {
         for (; heldAppended_ > 0; --heldAppended_)
             LineAppended();

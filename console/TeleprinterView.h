@@ -24,6 +24,12 @@ class TeleprinterView : public QPlainTextEdit, public TeleprinterPaper::Listener
     // full speed prints thousands of characters between two pictures.
     void Hold();
     void LetGo();
+    // As LetGo, unless the changes call for a large paper to be shown whole afresh (some
+    // milliseconds for thousands of lines, as when a tick prints more lines than the paper
+    // keeps): then the view stays held, WholePaperWaiting says so, and LetGo shows it when
+    // the time is found.
+    void LetGoUnlessWhole();
+    bool WholePaperWaiting() const;
 
     // Where the print head is drawn, in viewport pixels.
     QRect CaretRect() const;
@@ -44,6 +50,7 @@ class TeleprinterView : public QPlainTextEdit, public TeleprinterPaper::Listener
     // The whole paper shown afresh: after the oldest lines went, or when more lines came
     // while held than are worth adding one by one.
     void ShowWholePaper();
+    bool WholePaperCalledFor() const;
     // The rows of a line, and where they are: the number of the line's first row, and how
     // many it shows now.
     static int RowsOf(const PaperLine &line);

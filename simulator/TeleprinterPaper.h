@@ -49,6 +49,7 @@ class TeleprinterPaper {
     long long DroppedLines() const { return dropped_; }
 
     int LineCount() const { return static_cast<int>(lines_.size()); } // at least 1
+    std::size_t Characters() const { return characters_; }            // held in all lines
     const PaperLine &Line(int index) const { return lines_[index]; }
     std::string LineUtf8(int index) const;
     std::string Text() const; // UTF-8, lines joined by LF, no final LF

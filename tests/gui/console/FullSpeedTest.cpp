@@ -3,7 +3,9 @@
 #include "RunControlFixture.h"
 
 #include "console/NivorDisply.h"
+#include "console/TeleprinterView.h"
 
+#include <QTextBlock>
 #include <algorithm>
 
 namespace {
@@ -195,6 +197,44 @@ TEST_F(RunControl, FullSpeedPrintsWithoutEndingTheBatch) {
     for (const QString &row : rows)
         EXPECT_LE(row.size(), TeleprinterView::ROW_LENGTH);
     EXPECT_EQ(menuRefreshes, 1);
+}
+
+// A program printing more lines in a few ticks than the paper keeps: the oldest go at every
+// tick, and the view, which takes some milliseconds to show the whole paper afresh, does so
+// at most every 100 ms, at the start of a tick, and in the ticks between only notes what
+// printed. What it shows is never much older than that, and once the machine stops it shows
+// the paper as it stands.
+TEST_F(RunControl, FullSpeedShowsAPaperOfManyLinesWholeAtMostEveryTenthOfASecond) {
+    NivorSettings::FULLSPEED = true;
+    OpenTape(Fixture("print-lines.txt"));
+    StartAndLoad();
+    const TeleprinterView *view = NivorForm1->memoNivorOutput;
+    // Only the whole paper shown afresh changes the first line, which says what went.
+    QString firstLine = view->document()->firstBlock().text();
+    std::vector<qint64> shownWholeAt;
+    bool waited = false;
+    for (int tick = 0; tick < 60; ++tick) {
+        const qint64 start = steady;
+        NivorForm->Timer1Timer();
+        waited = waited || view->WholePaperWaiting();
+        if (view->document()->firstBlock().text() != firstLine) {
+            firstLine = view->document()->firstBlock().text();
+            shownWholeAt.push_back(start);
+        }
+    }
+    ASSERT_TRUE(RUNNING);
+    EXPECT_GT(NivorInOut::Paper.DroppedLines(), 0);
+    EXPECT_TRUE(waited);
+    ASSERT_GE(shownWholeAt.size(), 5u);
+    for (std::size_t i = 1; i < shownWholeAt.size(); ++i) {
+        const qint64 apart = shownWholeAt[i] - shownWholeAt[i - 1];
+        EXPECT_GE(apart, 100) << "at most every 100 ms";
+        EXPECT_LT(apart, 100 + 2 * 20) << "and no later than the tick after";
+    }
+    NivorForm->buStopClick();
+    NivorForm->Timer1Timer();
+    EXPECT_FALSE(view->WholePaperWaiting());
+    EXPECT_EQ(view->toPlainText().toStdString(), NivorInOut::Paper.Text());
 }
 
 // The run timer is restarted with what is left of its 20 ms, counted from when the tick

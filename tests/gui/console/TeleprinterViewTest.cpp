@@ -62,13 +62,19 @@ TEST_F(TeleprinterViewTest, ShowsWhatTheTeleprinterPrints) {
 // A program printing for ever: the view shows the tail the paper keeps, whether it followed
 // each line or was held through them all (Full Speed): of many lines, the last; of a line
 // longer than a line's tail, its end, printed over after a carriage return where the
-// teleprinter prints, the print head drawn there.
+// teleprinter prints, the print head drawn there. Let go unless the whole paper is called
+// for, the view shows the one long line (a few rows) at once, while the many lines wait,
+// the view unchanged, until it is let go.
 TEST_F(TeleprinterViewTest, ShowsTheTailThePaperKeeps) {
-    for (bool held : {false, true}) {
+    enum Way { Followed, Held, HeldUnlessWhole };
+    for (Way way : {Followed, Held, HeldUnlessWhole}) {
         for (bool oneLongLine : {false, true}) {
-            SCOPED_TRACE(std::string(held ? "held" : "followed") +
+            SCOPED_TRACE(std::string(way == Followed ? "followed"
+                                     : way == Held   ? "held"
+                                                     : "held, let go unless whole") +
                          (oneLongLine ? ", one long line" : ", many lines"));
             NivorInOut::DiscardOutput();
+            const bool held = way != Followed;
             if (held)
                 view->Hold();
             std::size_t cut = 0;
@@ -87,8 +93,16 @@ TEST_F(TeleprinterViewTest, ShowsTheTailThePaperKeeps) {
                 }
                 NivorInOut::PutNivorChar(Code('B'));
             }
+            if (way == HeldUnlessWhole) {
+                view->LetGoUnlessWhole();
+                EXPECT_EQ(view->WholePaperWaiting(), !oneLongLine);
+                if (view->WholePaperWaiting()) {
+                    EXPECT_EQ(ViewText(), QString()) << "as it was when held";
+                }
+            }
             if (held)
                 view->LetGo();
+            EXPECT_FALSE(view->WholePaperWaiting());
             EXPECT_GT(oneLongLine ? static_cast<long long>(cut) : Paper.DroppedLines(), 0);
             EXPECT_EQ(ViewText().toStdString(), PaperInRows());
             EXPECT_TRUE(ViewText().startsWith("[")) << "the note of what went";
