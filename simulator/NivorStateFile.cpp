@@ -448,6 +448,7 @@ SavedRun SaveNow(const std::string &paper, int initialOrders, const std::string 
     run.state = NivorTimeline::Capture();
     run.paper = paper;
     run.paperCut = run.state.paper.text.Cut();
+    run.paperGone = NivorInOut::Paper.WhatWent();
     run.tape = NivorInOut::TapeText;
     run.initialOrders = initialOrders;
     run.dial = dial;
@@ -485,7 +486,11 @@ std::string Text(const SavedRun &run) {
          << "},\"paper_column\":" << s.paper.column
          << ",\"paper_modified\":" << Flag(s.paper.modified)
          << ",\"paper_both_scroll_bars\":" << Flag(s.paper.bothScrollBars)
-         << ",\"paper_cut\":" << run.paperCut;
+         << ",\"paper_cut\":" << run.paperCut << ",\"paper_note\":";
+    if (run.paperGone)
+        json << '[' << run.paperGone->lines << ',' << run.paperGone->characters << ']';
+    else
+        json << "null";
     json << ",\"passes\":{\"passed_breakpoint\":" << s.passes.passedBreakpoint << ",\"reached\":[";
     for (std::size_t i = 0; i < s.passes.reached.size(); ++i)
         json << (i ? "," : "") << '[' << s.passes.reached[i].first << ','
@@ -618,6 +623,15 @@ bool Read(const std::string &text, SavedRun &run, std::string &error) {
     if (read.Find(root, "paper_cut", false) &&
         !read.Int(root, "paper_cut", 0, INT64_MAX, loaded.paperCut))
         return false;
+    // And since its first line may be its note of what went: the lines, and the characters
+    // of the next line.
+    const Value *note = read.Find(root, "paper_note", false);
+    if (note && note->kind != Value::Null) {
+        long long gone[2] = {0, 0};
+        if (!read.List(root, "paper_note", 2, 0, INT64_MAX, gone))
+            return false;
+        loaded.paperGone = TeleprinterPaper::Gone{gone[0], static_cast<std::size_t>(gone[1])};
+    }
     // Limb 0 of a register holds 17 bits; the others and the store's cells 18.
     for (const auto &[name, top] :
          {std::pair<const char *, int32_t>{"acc", s.acc[0]}, {"mpr", s.mpr[0]}, {"mpd", s.mpd[0]}})
@@ -693,7 +707,7 @@ bool Read(const std::string &text, SavedRun &run, std::string &error) {
 
 void Put(const SavedRun &run) {
     NivorInOut::TapeText = run.tape;
-    NivorInOut::Paper.Refill(run.paper, run.paperCut);
+    NivorInOut::Paper.Refill(run.paper, run.paperCut, run.paperGone);
     NivorTimeline::MachineState state = run.state;
     const TeleprinterPaper::Mark filled = NivorInOut::Paper.MarkNow();
     state.paper.line = filled.line;

@@ -8,6 +8,7 @@
 
 #include "simulator/NivorProvenance.h"
 #include "simulator/NivorTimeline.h"
+#include "simulator/TeleprinterPaper.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +25,9 @@ struct SavedRun {
     // Characters at the start of the paper's last line that it does not hold: a window keeps
     // only the end of a long line. The print position's column counts them.
     std::size_t paperCut = 0;
+    // What went before the lines a window's paper kept, told by its first line: counted on
+    // when it drops more. None where the paper has no such note.
+    std::optional<TeleprinterPaper::Gone> paperGone;
     std::string tape;      // the tape's text as the reader takes it
     int initialOrders = 2; // the set of initial orders, 1 to 3
     std::string dial;      // the runner's digits (--dial), "" for the window's

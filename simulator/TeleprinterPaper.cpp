@@ -147,6 +147,12 @@ void TeleprinterPaper::WriteNote() {
     characters_ += lines_[0].Held();
 }
 
+std::optional<TeleprinterPaper::Gone> TeleprinterPaper::WhatWent() const {
+    if (!noted_)
+        return std::nullopt;
+    return Gone{dropped_, LineCount() > 1 ? lines_[1].Cut() : 0};
+}
+
 void TeleprinterPaper::Clear() {
     lines_.assign(1, PaperLine());
     characters_ = 0;
@@ -172,7 +178,9 @@ void TeleprinterPaper::TakeFinishedLines(std::string &out) {
     for (int i = 0; i < finished; ++i)
         characters_ -= lines_[i].Held();
     lines_.erase(lines_.begin(), lines_.begin() + finished);
-    taken_ += finished;
+    taken_ += finished - (finished > 0 ? NoteLines() : 0); // printed lines only
+    if (finished > 0)
+        noted_ = false;
     caretY_ = 1;
 }
 
@@ -210,7 +218,7 @@ void TeleprinterPaper::KeepLater(long long line) {
     laterStart_ = line;
 }
 
-void TeleprinterPaper::Refill(const std::string &text, std::size_t cut) {
+void TeleprinterPaper::Refill(const std::string &text, std::size_t cut, std::optional<Gone> gone) {
     Clear();
     lines_.clear();
     std::u32string line;
@@ -239,6 +247,12 @@ void TeleprinterPaper::Refill(const std::string &text, std::size_t cut) {
         i += length;
     }
     lines_.back() = PaperLine(lines_.back().Text(), cut);
+    if (gone && LineCount() > 1) {
+        noted_ = true;
+        dropped_ = gone->lines;
+        if (LineCount() > 2) // else the line kept is the last, cut by `cut`
+            lines_[1] = PaperLine(lines_[1].Text(), gone->characters);
+    }
     caretY_ = LineCount();
     caretX_ = static_cast<long long>(lines_.back().Length()) + 1;
     if (keepTail_) {

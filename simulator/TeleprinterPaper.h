@@ -6,6 +6,7 @@
 #include "simulator/PaperLine.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,13 @@ class TeleprinterPaper {
     };
 
     TeleprinterPaper();
+
+    // What went from the top of the paper: lines, and the first characters of the line kept
+    // after them.
+    struct Gone {
+        long long lines = 0;
+        std::size_t characters = 0;
+    };
 
     // The most the window's paper holds while it keeps a tail: past either bound, the oldest
     // lines go, a quarter of the lines at a time, and the first line says how many went.
@@ -70,7 +78,7 @@ class TeleprinterPaper {
     // Adds the lines above the print position's line, which printing no longer changes, to
     // out (UTF-8, each with its LF) and forgets them: the paper keeps the line being printed
     // and any below it. A view is not told; the runner writes its paper this way.
-    void TakeFinishedLines(std::string &out);
+    void TakeFinishedLines(std::string &out); // the note, if any, goes as a line
 
     bool Modified() const { return modified_; }
     void SetModified(bool modified);
@@ -102,8 +110,12 @@ class TeleprinterPaper {
     // The paper holds the text (UTF-8, lines joined by LF; a byte that is not UTF-8 is taken
     // as the character of its value), the print position at the end of its last line: a
     // saved paper put back. The last line's first `cut` characters are not in the text (a
-    // window kept only its end). A view hears Cleared and LinesDropped.
-    void Refill(const std::string &text, std::size_t cut = 0);
+    // window kept only its end). With `gone`, the first line is the paper's note of what
+    // went before the others, and the paper goes on counting from it. A view hears Cleared
+    // and LinesDropped.
+    void Refill(const std::string &text, std::size_t cut = 0, std::optional<Gone> gone = {});
+    // What the paper's first line says went, where it is a note of that.
+    std::optional<Gone> WhatWent() const;
 
   private:
     // The print position's line will be `length` long: where the tail is kept and that is

@@ -85,6 +85,67 @@ TEST(StateFile, KeepsWhereTheEndOfALongLineStands) {
     EXPECT_EQ(Paper.Line(Paper.CaretY() - 1).Cut(), cut);
 }
 
+// The teleprinter's code of a letter.
+int Code(char letter) {
+    return static_cast<int>(std::strchr(NivorInOut::PrintTable, letter) - NivorInOut::PrintTable);
+}
+
+void PrintLines(int lines, char letter) {
+    for (int i = 0; i < lines; ++i) {
+        for (int j = 0; j < 10; ++j)
+            NivorInOut::PutNivorChar(Code(letter));
+        NivorInOut::PutNivorChar(18); // carriage return
+        NivorInOut::PutNivorChar(24); // line feed
+    }
+}
+
+// A window's paper that lost its oldest lines or the start of a long line, saved and put back
+// in a window, goes on as the paper never saved: its note counts what went, and only that.
+TEST(StateFile, AWindowsPaperPutBackGoesOnAsItWould) {
+    using NivorInOut::Paper;
+    struct Case {
+        const char *name;
+        int lines;            // lines of ten letters
+        std::size_t longLine; // then a line of this many letters
+        bool endedLongLine;   // ended, with a letter on the next line
+    };
+    const std::size_t longLine = 2 * TeleprinterPaper::TAIL_LINE_CHARACTERS;
+    for (const Case &c :
+         {Case{"many lines", TeleprinterPaper::TAIL_LINES + 10, 0, false},
+          Case{"a long line", 3, longLine, false}, Case{"a long line ended", 3, longLine, true}}) {
+        SCOPED_TRACE(c.name);
+        SavedSquares();
+        Paper.KeepTail(true);
+        NivorInOut::DiscardOutput();
+        PrintLines(c.lines, 'A');
+        for (std::size_t i = 0; i < c.longLine; ++i)
+            NivorInOut::PutNivorChar(Code('B'));
+        if (c.endedLongLine) {
+            PrintLines(1, 'B');
+            NivorInOut::PutNivorChar(Code('C'));
+        }
+        ASSERT_TRUE(Paper.WhatWent());
+        const std::string saved = Paper.Text();
+        const std::string file = NivorStateFile::Text(NivorStateFile::SaveNow(saved, 2, ""));
+        const auto goOn = [] { PrintLines(TeleprinterPaper::TAIL_LINES, 'D'); };
+        goOn();
+        const std::string expected = Paper.Text();
+        const long long dropped = Paper.DroppedLines();
+
+        NivorInOut::DiscardOutput();
+        NivorStateFile::SavedRun run;
+        std::string error;
+        ASSERT_TRUE(NivorStateFile::Read(file, run, error)) << error;
+        NivorStateFile::Put(run);
+        EXPECT_EQ(Paper.Text(), saved);
+        goOn();
+        EXPECT_EQ(Paper.Text().substr(0, 80), expected.substr(0, 80)) << "the note";
+        EXPECT_EQ(Paper.Text(), expected);
+        EXPECT_EQ(Paper.DroppedLines(), dropped);
+    }
+    Paper.KeepTail(false);
+}
+
 struct Damage {
     const char *name;
     const char *from; // replaced by `to` where it first stands in a good file
@@ -117,6 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Damage{"Trailing", "\"paper\":", "\"paper\":\"\"}{\"paper\":", "something follows"},
         Damage{"Cut", ",\"orders\":", "", "a comma or a closing brace was expected"},
+        Damage{"HalfANote", "\"paper_note\":null", "\"paper_note\":[3]",
+               "\"paper_note\" is not a list of 2 numbers"},
         Damage{"NotJson", "{\"store\":[", "<html>", "a value was expected"},
         Damage{"OtherFormat", "nivor machine state", "a spreadsheet", "its format is"},
         Damage{"LaterVersion", "\"version\":1", "\"version\":7", "a later version"},
