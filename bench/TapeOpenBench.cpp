@@ -198,14 +198,15 @@ void BM_OpenAMegabyteLine(benchmark::State &state) {
 }
 BENCHMARK(BM_OpenAMegabyteLine)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// line: 2 is the long line (the key goes in its middle), 3 the short line after it.
-void BM_TypeBesideAMegabyteLine(benchmark::State &state) {
+// A key typed in the middle of a line (from 1; 0 for the last but one) of the tape, with its
+// repaint, and taken out again.
+void TypeInALine(benchmark::State &state, const QByteArray &tape, int line) {
     QTemporaryDir folder;
-    if (TapeForOpen(state, folder, AMegabyteLineTape()).isEmpty())
+    if (TapeForOpen(state, folder, tape).isEmpty())
         return;
     TfmMain main;
     TfmEdit *W = OpenAndShow(main);
-    CaretInTheMiddleOf(W->EditMemo, int(state.range(0)));
+    CaretInTheMiddleOf(W->EditMemo, line > 0 ? line : W->EditMemo->LineCount() - 1);
     QApplication::processEvents();
     for (auto _ : state) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("A"));
@@ -219,10 +220,24 @@ void BM_TypeBesideAMegabyteLine(benchmark::State &state) {
     W->EditMemo->SetModified(false);
     W->close();
 }
+
+// line: 2 is the long line (the key goes in its middle), 3 the short line after it.
+void BM_TypeBesideAMegabyteLine(benchmark::State &state) {
+    TypeInALine(state, AMegabyteLineTape(), int(state.range(0)));
+}
 BENCHMARK(BM_TypeBesideAMegabyteLine)
     ->ArgName("line")
     ->Arg(2)
     ->Arg(3)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// The megabyte line at the top of a ten-megabyte tape, and a key at its foot: the numbers of
+// the lines in view are counted past the long line's pieces.
+void BM_TypeBelowAMegabyteLineInATenMegabyteTape(benchmark::State &state) {
+    TypeInALine(state, AMegabyteLineTape() + TenMegabyteTape(), 0);
+}
+BENCHMARK(BM_TypeBelowAMegabyteLineInATenMegabyteTape)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 

@@ -10,6 +10,39 @@ constexpr int CONTINUES = QTextFormat::UserProperty + 2;
 bool Blank(QChar c) {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
 }
+
+// The line starts of a document from its top, for the walks that count lines. A document has
+// few block formats, so each is looked at once rather than every block's: a walk over a
+// ten-megabyte tape takes a millisecond or two instead of some tens.
+class LineStarts {
+  public:
+    explicit LineStarts(const QTextDocument *document) : block_(document->begin()) {}
+    const QTextBlock &Block() const { return block_; }
+    // The block, or the next, that begins a line; false at the end.
+    bool Next() {
+        if (started_)
+            block_ = block_.next();
+        for (; block_.isValid(); block_ = block_.next())
+            if (!started_ || !Continuing(block_.blockFormatIndex()))
+                break;
+        started_ = true; // the first block begins a line whatever its format
+        return block_.isValid();
+    }
+
+  private:
+    bool Continuing(int format) {
+        for (const auto &[index, continues] : formats_)
+            if (index == format)
+                return continues;
+        const bool continues = block_.blockFormat().boolProperty(CONTINUES);
+        formats_.emplace_back(format, continues);
+        return continues;
+    }
+
+    QTextBlock block_;
+    bool started_ = false;
+    std::vector<std::pair<int, bool>> formats_;
+};
 } // namespace
 
 std::vector<qsizetype> Cuts(QStringView line) {
@@ -83,10 +116,9 @@ QTextBlock LastPiece(QTextBlock block) {
 int LineNumber(const QTextBlock &block) {
     int line = 0;
     const QTextBlock first = FirstPiece(block);
-    for (QTextBlock at = first.document()->begin(); at.isValid(); at = at.next()) {
-        if (!Continues(at))
-            ++line;
-        if (at == first)
+    for (LineStarts at(first.document()); at.Next();) {
+        ++line;
+        if (at.Block() == first)
             break;
     }
     return line;
@@ -94,19 +126,16 @@ int LineNumber(const QTextBlock &block) {
 
 int LineCount(const QTextDocument *document) {
     int lines = 0;
-    for (QTextBlock at = document->begin(); at.isValid(); at = at.next())
-        if (!Continues(at))
-            ++lines;
+    for (LineStarts at(document); at.Next();)
+        ++lines;
     return lines;
 }
 
 QTextBlock LineBlock(const QTextDocument *document, int line) {
     QTextBlock found = document->begin();
     int number = 0;
-    for (QTextBlock at = document->begin(); at.isValid(); at = at.next()) {
-        if (Continues(at))
-            continue;
-        found = at;
+    for (LineStarts at(document); at.Next();) {
+        found = at.Block();
         if (++number >= line)
             break;
     }
