@@ -1,5 +1,6 @@
 #include "console/TeleprinterView.h"
 
+#include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -65,6 +66,19 @@ int TeleprinterView::FirstRow(int line) const {
     for (auto it = extraRows_.begin(); it != extraRows_.end() && it->first < line; ++it)
         row += it->second;
     return row;
+}
+
+bool TeleprinterView::GoesOn(int row) const {
+    int before = 0; // the rows beyond the first of the lines above
+    for (const auto &[line, extra] : extraRows_) {
+        const int first = line + before;
+        if (row <= first)
+            return false;
+        if (row <= first + extra)
+            return true;
+        before += extra;
+    }
+    return false;
 }
 
 int TeleprinterView::RowsShown(int line) const {
@@ -261,6 +275,36 @@ void TeleprinterView::paintEvent(QPaintEvent *event) {
     QPlainTextEdit::paintEvent(event);
     QPainter painter(viewport());
     painter.fillRect(CaretRect(), palette().color(QPalette::Text));
+    if (extraRows_.empty())
+        return;
+    // The mark of a row that goes on a line: a bar in the margin before its first character.
+    const QColor mark = palette().color(QPalette::PlaceholderText);
+    for (QTextBlock row = firstVisibleBlock(); row.isValid(); row = row.next()) {
+        const QRectF box = blockBoundingGeometry(row).translated(contentOffset());
+        if (box.top() > viewport()->height())
+            break;
+        if (GoesOn(row.blockNumber()))
+            painter.fillRect(QRectF(box.left() + 1, box.top() + 2, 2, box.height() - 4), mark);
+    }
+}
+
+// The rows of a long line are copied as the one line they are.
+QMimeData *TeleprinterView::createMimeDataFromSelection() const {
+    const QTextCursor selection = textCursor();
+    const int start = selection.selectionStart();
+    const int end = selection.selectionEnd();
+    QString text;
+    for (QTextBlock row = document()->findBlock(start); row.isValid() && row.position() <= end;) {
+        const int from = std::max(start, row.position()) - row.position();
+        const int to = std::min(end, row.position() + row.length() - 1) - row.position();
+        text += row.text().mid(from, to - from);
+        row = row.next();
+        if (row.isValid() && row.position() <= end && !GoesOn(row.blockNumber()))
+            text += QLatin1Char('\n');
+    }
+    auto *data = new QMimeData;
+    data->setText(text);
+    return data;
 }
 
 // A new console size keeps the print head in view, as printing does.

@@ -1,7 +1,8 @@
 // The teleprinter's paper on the console: a read-only editor that follows the paper
 // change by change, with the print head drawn as a caret that may stand beyond the
 // end of a line. A line longer than a row shows in rows one under the other, so that
-// printing on a long line lays out again only the row it prints in.
+// printing on a long line lays out again only the row it prints in; a row that goes on
+// the line above has a mark at its left, and copying joins the rows again.
 #pragma once
 
 #include "simulator/TeleprinterPaper.h"
@@ -44,6 +45,7 @@ class TeleprinterView : public QPlainTextEdit, public TeleprinterPaper::Listener
 
   protected:
     void paintEvent(QPaintEvent *event) override;
+    QMimeData *createMimeDataFromSelection() const override;
     void resizeEvent(QResizeEvent *event) override;
 
   private:
@@ -56,6 +58,8 @@ class TeleprinterView : public QPlainTextEdit, public TeleprinterPaper::Listener
     static int RowsOf(const PaperLine &line);
     int FirstRow(int line) const;
     int RowsShown(int line) const;
+    // Whether the row of this block number goes on the line of the row above it.
+    bool GoesOn(int row) const;
     // The line's rows shown afresh from its held character `from` on.
     void ShowRows(int line, std::size_t from);
     // The row the print head stands in, and its column there from 0.

@@ -2,6 +2,8 @@
 
 #include "simulator/NivorInOut.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <cstring>
@@ -21,6 +23,7 @@ class TeleprinterViewTest : public ConsoleTest {
         NivorInOut::InitialiseInOut();
         NivorInOut::DiscardOutput();
         NivorInOut::LITERAL_OUTPUT = false;
+        Paper.SetBothScrollBars(false); // a long line printed turns them on
     }
     TeleprinterView *view = NivorForm1->memoNivorOutput;
     QString ViewText() const { return view->toPlainText(); }
@@ -116,6 +119,35 @@ TEST_F(TeleprinterViewTest, ShowsTheTailThePaperKeeps) {
         }
     }
     Paper.SetBothScrollBars(false); // as the next test expects the paper
+}
+
+// A line longer than a row: its later rows have a mark in the margin and the others none,
+// and Copy gives the paper's lines, the long one whole.
+TEST_F(TeleprinterViewTest, RowsThatGoOnALineAreMarkedAndCopiedAsTheLine) {
+    const auto lineEnd = [] {
+        NivorInOut::PutNivorChar(18); // carriage return
+        NivorInOut::PutNivorChar(24); // line feed
+    };
+    NivorInOut::PutNivorChar(Code('A'));
+    lineEnd();
+    for (int i = 0; i < 2 * TeleprinterView::ROW_LENGTH + 10; ++i)
+        NivorInOut::PutNivorChar(Code('B'));
+    lineEnd();
+    NivorInOut::PutNivorChar(Code('C'));
+    ASSERT_EQ(view->document()->blockCount(), 5) << "A, three rows of B, C";
+
+    view->selectAll();
+    view->copy();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), Paper.Text());
+
+    view->horizontalScrollBar()->setValue(0);
+    const QImage shot = view->viewport()->grab().toImage();
+    const QRgb paper = view->palette().color(QPalette::Base).rgb();
+    for (int row = 0; row < 5; ++row) {
+        const QRect at = view->cursorRect(QTextCursor(view->document()->findBlockByNumber(row)));
+        const bool marked = shot.pixel(2, at.center().y()) != paper;
+        EXPECT_EQ(marked, row == 2 || row == 3) << "row " << row;
+    }
 }
 
 TEST_F(TeleprinterViewTest, ChangeTouchesOnlyTheChangedLine) {
