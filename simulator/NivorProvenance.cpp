@@ -3,6 +3,7 @@
 #include "simulator/NivorDebug.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace NivorProvenance {
@@ -20,6 +21,10 @@ std::uint64_t TAPE_WORDS_CHANGED = 0;
 
 namespace {
 
+// The last copy of the record of the tape's words, and whether the record is still as copied.
+std::shared_ptr<const TapeWordsRecord> RECORD_COPY;
+bool RECORD_AS_COPIED = false;
+
 // The store holds nothing written from the start, before InitialiseSimulator clears it.
 [[maybe_unused]] const bool FORGOTTEN = (ForgetAll(), true);
 
@@ -32,6 +37,7 @@ void RecordFromTape(int address) {
         return;
     LOADED_LINE[address] = line;
     LOADED_WORD[address] = NivorSim::STORE[address] & NivorSim::SHORT_MASK;
+    RECORD_AS_COPIED = false;
     if (NivorDebug::LINE_BREAKPOINTS && address >= PROGRAM_AREA_START)
         NivorDebug::LineStored(line, address);
 }
@@ -55,6 +61,7 @@ Origin OriginOf(int address) {
 
 int32_t NewTape() {
     std::fill(std::begin(LOADED_LINE), std::end(LOADED_LINE), 0);
+    RECORD_AS_COPIED = false;
     ++TAPE_WORDS_CHANGED;
     return ++TAPE;
 }
@@ -79,6 +86,7 @@ std::vector<TapeWord> TapeWords() {
 
 void PutTapeWords(const std::vector<TapeWord> &words) {
     std::fill(std::begin(LOADED_LINE), std::end(LOADED_LINE), 0);
+    RECORD_AS_COPIED = false;
     ++TAPE_WORDS_CHANGED;
     for (const TapeWord &w : words) {
         LOADED_LINE[w.address] = w.line;
@@ -93,6 +101,26 @@ void ForgetAll() {
     // The tape's words went too: no line stored what the store holds now. (A word's tape
     // and line are read only while it is FROM_TAPE, and need no clearing.)
     std::fill(std::begin(LOADED_LINE), std::end(LOADED_LINE), 0);
+    RECORD_AS_COPIED = false;
+    ++TAPE_WORDS_CHANGED;
+}
+
+std::shared_ptr<const TapeWordsRecord> TapeWordsNow() {
+    if (!RECORD_AS_COPIED) {
+        auto record = std::make_shared<TapeWordsRecord>();
+        std::memcpy(record->line, LOADED_LINE, sizeof record->line);
+        std::memcpy(record->word, LOADED_WORD, sizeof record->word);
+        RECORD_COPY = std::move(record);
+        RECORD_AS_COPIED = true;
+    }
+    return RECORD_COPY;
+}
+
+void PutTapeWordsRecord(const std::shared_ptr<const TapeWordsRecord> &record) {
+    std::memcpy(LOADED_LINE, record->line, sizeof LOADED_LINE);
+    std::memcpy(LOADED_WORD, record->word, sizeof LOADED_WORD);
+    RECORD_COPY = record;
+    RECORD_AS_COPIED = true;
     ++TAPE_WORDS_CHANGED;
 }
 

@@ -7,6 +7,7 @@
 #include "simulator/NivorSim.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace NivorProvenance {
@@ -80,6 +81,15 @@ extern std::uint64_t TAPE_WORDS_CHANGED;
 
 // The record of the tape's words put back as TapeWords gave it, from a saved state.
 void PutTapeWords(const std::vector<TapeWord> &words);
+
+// The record of the tape's words at a moment (LOADED_LINE and LOADED_WORD), for going back:
+// the moments between which it did not change share one copy.
+struct TapeWordsRecord {
+    int32_t line[NivorSim::STORE_SIZE];
+    int32_t word[NivorSim::STORE_SIZE];
+};
+std::shared_ptr<const TapeWordsRecord> TapeWordsNow();
+void PutTapeWordsRecord(const std::shared_ptr<const TapeWordsRecord> &record);
 
 // The word at address was set by hand.
 void SetByHand(int address);

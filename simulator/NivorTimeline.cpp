@@ -302,6 +302,7 @@ MachineState Capture() {
         std::memcpy(origins->lineOf, NivorProvenance::LINE_OF, sizeof origins->lineOf);
         origins->initialOrdersEnd = NivorProvenance::INITIAL_ORDERS_END;
         origins->tape = NivorProvenance::TAPE;
+        origins->tapeWords = NivorProvenance::TapeWordsNow();
         s.origins = std::move(origins);
     }
     return s;
@@ -343,6 +344,8 @@ void Restore(const MachineState &s) {
         std::memcpy(NivorProvenance::LINE_OF, origins.lineOf, sizeof origins.lineOf);
         NivorProvenance::INITIAL_ORDERS_END = origins.initialOrdersEnd;
         NivorProvenance::TAPE = origins.tape;
+        if (origins.tapeWords)
+            NivorProvenance::PutTapeWordsRecord(origins.tapeWords);
     }
 }
 
@@ -495,10 +498,16 @@ bool RunBack(const std::function<bool(double searched)> &goOn) {
 std::size_t MemoryUsed() {
     std::size_t bytes =
         CHECKPOINTS.capacity() * sizeof(Checkpoint) + INPUTS.capacity() * sizeof(Input);
-    for (const Checkpoint &c : CHECKPOINTS)
+    const NivorProvenance::TapeWordsRecord *counted = nullptr; // shared by the next ones
+    for (const Checkpoint &c : CHECKPOINTS) {
         bytes += c.state.paper.text.BytesHeldAlone() +
                  c.state.passes.reached.capacity() * sizeof(c.state.passes.reached[0]) +
                  (c.state.origins ? sizeof(Origins) : 0);
+        if (c.state.origins && c.state.origins->tapeWords.get() != counted) {
+            counted = c.state.origins->tapeWords.get();
+            bytes += sizeof(NivorProvenance::TapeWordsRecord);
+        }
+    }
     for (const Input &input : INPUTS)
         if (input.state)
             bytes += sizeof(MachineState) + sizeof(Origins);

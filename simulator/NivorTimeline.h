@@ -50,6 +50,9 @@ struct Origins {
     int32_t lineOf[NivorSim::STORE_SIZE];
     int32_t initialOrdersEnd;
     int32_t tape;
+    // The words the tape stored, for the listing and the tape window's gutter: none in a
+    // state read from a file, which keeps them beside.
+    std::shared_ptr<const NivorProvenance::TapeWordsRecord> tapeWords;
 };
 
 // The machine's whole state at a moment, as a value. The tape's text is not in it (it is

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <random>
@@ -108,14 +109,19 @@ void ExpectSameMoment(const MachineState &a, const MachineState &b) {
     }
 }
 
-// A moment of the machine and the paper printed up to it.
+// A moment of the machine, the paper printed up to it, and the words the tape stored (line,
+// address, word), as the listing and the tape window's gutter give them.
 struct Moment {
     MachineState state;
     std::string paper;
+    std::vector<std::array<int32_t, 3>> tapeWords;
 };
 
 Moment Now() {
-    return Moment{NivorTimeline::Capture(), NivorInOut::Paper.Text()};
+    Moment now{NivorTimeline::Capture(), NivorInOut::Paper.Text(), {}};
+    for (const NivorProvenance::TapeWord &w : NivorProvenance::TapeWords())
+        now.tapeWords.push_back({w.line, w.address, w.word});
+    return now;
 }
 
 // The machine goes on as the runner would: a stop order answered by the next digit, and the
@@ -177,6 +183,7 @@ TEST_P(GoingBack, GivesTheMachineOfAFreshRunStoppedThere) {
             << "the paper printed" << there.paper.size() << " " << fresh[k].paper.size() << " "
             << std::mismatch(there.paper.begin(), there.paper.end(), fresh[k].paper.begin()).first -
                    there.paper.begin();
+        EXPECT_EQ(there.tapeWords, fresh[k].tapeWords) << "the words the tape stored";
         EXPECT_EQ(NivorTimeline::Furthest(), whole) << "the future is kept";
     }
 
@@ -189,6 +196,7 @@ TEST_P(GoingBack, GivesTheMachineOfAFreshRunStoppedThere) {
     const Moment again = Now();
     ExpectSameMoment(again.state, end.state);
     EXPECT_TRUE(again.paper == end.paper) << "the paper printed";
+    EXPECT_EQ(again.tapeWords, end.tapeWords) << "the words the tape stored";
     EXPECT_EQ(NivorTimeline::Furthest(), whole);
 }
 
