@@ -216,8 +216,13 @@ void ToggleBreakpoint(TapeEditor *editor, const QTextBlock &block) {
         return;
     }
     if (addresses.empty()) {
-        Say(QStringLiteral("Line %1 stored no word when the tape was last read: no breakpoint set")
-                .arg(number));
+        // Not read yet, or its words gone with Clear: the line may well store one.
+        if (ReadLineOf(editor, block) == 0 || NivorProvenance::TapeWords().empty())
+            Say(QStringLiteral("No breakpoint set: the store holds no word read from this tape"));
+        else
+            Say(QStringLiteral(
+                    "Line %1 stored no word when the tape was last read: no breakpoint set")
+                    .arg(number));
         return;
     }
     const int address = addresses.front();

@@ -167,8 +167,9 @@ TEST_F(TapeLinesTest, ClearTakesTheLinesAddressesAway) {
     EXPECT_TRUE(Note(3).address.isEmpty());
     ClickGutter(3);
     EXPECT_TRUE(NivorDebug::Breakpoints().empty());
-    EXPECT_EQ(status, QStringLiteral(
-                          "Line 3 stored no word when the tape was last read: no breakpoint set"));
+    EXPECT_EQ(status,
+              QStringLiteral("No breakpoint set: the store holds no word read from this tape"))
+        << "the line stored a word, but the store no longer holds it";
 }
 
 TEST_F(TapeLinesTest, ALineThatStoredNothingRefusesABreakpoint) {
