@@ -3,7 +3,7 @@
 # at Full Speed: a tape that prints ten letters and a line end for ever, then one that prints
 # without line ends, each for SECONDS. Every ten seconds it prints the resident memory, how
 # long the Nivor menu took to open (Alt+N until a new window shows) and, at the end, how long
-# Stop (Ctrl+Shift+Z) took to be obeyed (until the program's processor time stops growing).
+# Stop (Ctrl+Shift+Z) took to be obeyed (until the program's main thread stops being busy).
 # Times are from outside the program: a few milliseconds of polling are in each.
 #
 #   bench/printing-for-ever.sh [SECONDS] [BUILD]     default: 600 s, build-rel
@@ -28,8 +28,6 @@ EOF
 printf 'T64K GK O2@ E0@ AF EZPF\n' > "$scratch/no-line-ends.txt"
 
 now_ms() { date +%s%3N; }
-# The program's processor time so far, in clock ticks.
-ticks() { awk '{ print $14 + $15 }' "/proc/$nivor/stat"; }
 resident_mb() { awk '/VmRSS/ { printf "%.0f", $2 / 1024 }' "/proc/$nivor/status"; }
 shown_windows() { xdotool search --onlyvisible --name '' 2> /dev/null | wc -l; }
 
@@ -46,19 +44,29 @@ menu_ms() {
     xdotool key Escape
 }
 
-# Ctrl+Shift+Z until the processor time stays put for 50 ms: the milliseconds before that.
+# Ctrl+Shift+Z, then the main thread's processor time (nanoseconds, /proc/PID/task/PID/
+# schedstat) read every millisecond or two: the milliseconds from the key's delivery (xdotool
+# has returned) to the end of the last stretch in which the thread was busy (80 % of the time
+# and more) before 50 ms without one. The ticks of the stopped machine, a fraction of a
+# millisecond every 20 ms, are not busy; the run at Full Speed is.
 stop_ms() {
-    local start last quiet_since t
-    start=$(now_ms)
+    local sent before now ns last_ns busy_until stat=/proc/$nivor/task/$nivor/schedstat
     xdotool key ctrl+shift+z
-    last=$(ticks)
-    quiet_since=$(now_ms)
-    while [ $(($(now_ms) - quiet_since)) -lt 50 ]; do
-        sleep 0.005
-        t=$(ticks)
-        [ "$t" != "$last" ] && { last=$t; quiet_since=$(now_ms); }
+    sent=${EPOCHREALTIME/./}
+    read -r last_ns _ < "$stat"
+    before=$sent
+    busy_until=$sent
+    while :; do
+        sleep 0.001
+        now=${EPOCHREALTIME/./}
+        read -r ns _ < "$stat"
+        # busy: ns of processor time over us of wall time, as 1000 ns per us is all of it
+        ((ns - last_ns >= 800 * (now - before))) && busy_until=$now
+        last_ns=$ns
+        before=$now
+        ((now - busy_until >= 50000)) && break
     done
-    echo $((quiet_since - start))
+    echo $(((busy_until - sent) / 1000))
 }
 
 for tape in lines no-line-ends; do
