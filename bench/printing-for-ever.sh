@@ -44,18 +44,25 @@ menu_ms() {
     xdotool key Escape
 }
 
-# Ctrl+Shift+Z, then the main thread's processor time (nanoseconds, /proc/PID/task/PID/
-# schedstat) read every millisecond or two: the milliseconds from the key's delivery (xdotool
-# has returned) to the end of the last stretch in which the thread was busy (80 % of the time
-# and more) before 50 ms without one. The ticks of the stopped machine, a fraction of a
-# millisecond every 20 ms, are not busy; the run at Full Speed is.
+# Ctrl+Shift+Z, and meanwhile the main thread's processor time (nanoseconds, /proc/PID/task/
+# PID/schedstat) read every millisecond or two: the milliseconds from xdotool's start to the end
+# of the last stretch in which the thread was busy (80 % of the time and more) before 50 ms
+# without one. The ticks of the stopped machine, a fraction of a millisecond every 20 ms, are
+# not busy; the run at Full Speed is. xdotool takes some milliseconds itself to send a key
+# (it waits between the press and the release): key_ms times it on Shift, which does nothing.
+key_ms() {
+    local start=${EPOCHREALTIME/./}
+    xdotool key shift
+    echo $(((${EPOCHREALTIME/./} - start) / 1000))
+}
+
 stop_ms() {
-    local sent before now ns last_ns busy_until stat=/proc/$nivor/task/$nivor/schedstat
-    xdotool key ctrl+shift+z
-    sent=${EPOCHREALTIME/./}
+    local start before now ns last_ns busy_until stat=/proc/$nivor/task/$nivor/schedstat
     read -r last_ns _ < "$stat"
-    before=$sent
-    busy_until=$sent
+    start=${EPOCHREALTIME/./}
+    xdotool key ctrl+shift+z &
+    before=$start
+    busy_until=$start
     while :; do
         sleep 0.001
         now=${EPOCHREALTIME/./}
@@ -66,7 +73,8 @@ stop_ms() {
         before=$now
         ((now - busy_until >= 50000)) && break
     done
-    echo $(((busy_until - sent) / 1000))
+    wait
+    echo $(((busy_until - start) / 1000))
 }
 
 for tape in lines no-line-ends; do
@@ -84,7 +92,7 @@ for tape in lines no-line-ends; do
         echo "$t s: resident $(resident_mb) MB, Nivor menu $(menu_ms) ms"
     done
     [ -n "${SHOT:-}" ] && import -window root "$SHOT-$tape.png"
-    echo "Stop obeyed after $(stop_ms) ms; resident $(resident_mb) MB"
+    echo "Stop obeyed after $(stop_ms) ms of xdotool's start (xdotool sends a key in $(key_ms) ms); resident $(resident_mb) MB"
     kill "$nivor"
     wait "$nivor" 2> /dev/null || true
 done
