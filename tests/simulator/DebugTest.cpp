@@ -426,6 +426,19 @@ struct FixtureRun {
     int ios;
 };
 
+// The machine cleared, the fixture in the reader and its initial orders placed, ready to run.
+void LoadFixture(const FixtureRun &run) {
+    using namespace NivorSim;
+    InitialiseSimulator();
+    NivorInOut::InitialiseInOut();
+    NivorInOut::DiscardOutput();
+    CLOCK = 0;
+    NivorInOut::TapeText = Fixture(run.tape);
+    NivorInOut::ResetInput();
+    int orderNumber = 0;
+    NivorIOs::PlaceInitialOrders(run.ios, orderNumber, true);
+}
+
 // The ways the loop may go, chosen by what is set.
 enum class Way { History, Checks, ChecksAndHistory };
 
@@ -446,14 +459,7 @@ class UnchangedRuns : public DebugTest,
     }
     // The fixture run to its stop; the orders counted.
     int RunFixture() {
-        InitialiseSimulator();
-        NivorInOut::InitialiseInOut();
-        NivorInOut::DiscardOutput();
-        CLOCK = 0;
-        NivorInOut::TapeText = Fixture(std::get<0>(GetParam()).tape);
-        NivorInOut::ResetInput();
-        int orderNumber = 0;
-        NivorIOs::PlaceInitialOrders(std::get<0>(GetParam()).ios, orderNumber, true);
+        LoadFixture(std::get<0>(GetParam()));
         return Run(200000);
     }
 };
@@ -501,14 +507,7 @@ class SameHistory : public DebugTest,
   protected:
     // The fixture run to its stop in batches of the size, the history kept; the history.
     std::vector<NivorDebug::HistoryEntry> RunFixture(bool checked) {
-        InitialiseSimulator();
-        NivorInOut::InitialiseInOut();
-        NivorInOut::DiscardOutput();
-        CLOCK = 0;
-        NivorInOut::TapeText = Fixture(std::get<0>(GetParam()).tape);
-        NivorInOut::ResetInput();
-        int orderNumber = 0;
-        NivorIOs::PlaceInitialOrders(std::get<0>(GetParam()).ios, orderNumber, true);
+        LoadFixture(std::get<0>(GetParam()));
         NivorDebug::SetBreakpoint(1023, checked); // where nothing goes: the checked way
         NivorDebug::KeepHistory(true);
         const auto batch = static_cast<std::uint64_t>(std::get<1>(GetParam()));
